@@ -1,0 +1,40 @@
+# Shared by start.sh and test.sh: make sure the Debian packages are there,
+# then configure and build into the given folder.
+set -euo pipefail
+
+CORVANE_SRC="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+CORVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
+  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+
+corvane_missing_packages() {
+  local missing=()
+  for p in "${CORVANE_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+corvane_install_packages() {
+  local missing
+  missing="$(corvane_missing_packages "$@")"
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    echo "Installing: $missing" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing >&2
+  else
+    echo "These packages are missing. Run this once, then start again:" >&2
+    echo "  sudo apt-get install -y $missing" >&2
+    exit 1
+  fi
+}
+
+# corvane_build BUILD_DIR [cmake options...]
+corvane_build() {
+  local dir="$1"
+  shift
+  cmake -S "$CORVANE_SRC" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)"
+}

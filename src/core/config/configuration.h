@@ -1,0 +1,85 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+/// The program's INI store: sections and keys matched without regard to
+/// case, values kept as text. One object per program run, created before any
+/// reader. Writes mark the image dirty; `FlushIfDirty` (the desktop program's
+/// 5 s timer) and `Flush` write it; destruction writes it too. Files are
+/// written to a temporary name and renamed over the old one.
+class Configuration {
+ public:
+  /// Loads `<homeFolder>/<programName>.cfg`. A missing file gives an empty
+  /// image; an unreadable or corrupt one gives an empty image and is kept
+  /// aside as "<name>.cfg.bad" (see lastError()).
+  explicit Configuration(std::filesystem::path homeFolder, std::string programName = "corvane");
+  ~Configuration();
+  Configuration(const Configuration&) = delete;
+  Configuration& operator=(const Configuration&) = delete;
+
+  const std::filesystem::path& FilePath() const { return filePath_; }
+  const std::filesystem::path& HomeFolder() const { return homeFolder_; }
+
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) const;
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  double ReadFloat(const std::string& section, const std::string& key, double def) const;
+
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, int value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+  void WriteFloat(const std::string& section, const std::string& key, double value);
+
+  /// The read-or-create idiom: the stored value when the key exists,
+  /// otherwise `def`, which is then written under the key.
+  std::string ReadOrCreateString(const std::string& section, const std::string& key,
+                                 const std::string& def);
+  int ReadOrCreateInteger(const std::string& section, const std::string& key, int def);
+  bool ReadOrCreateBool(const std::string& section, const std::string& key, bool def);
+  double ReadOrCreateFloat(const std::string& section, const std::string& key, double def);
+
+  /// Hands out the next number of "UniqueID"/"LastValue"; the first is 1.
+  int NextUniqueNumber();
+
+  bool IsDirty() const { return dirty_; }
+  /// Writes the image when dirty and clears the flag (the 5 s flush timer).
+  bool FlushIfDirty();
+  /// Writes the image at once. Returns false (and sets lastError) on failure.
+  bool Flush();
+
+  /// The whole image as INI text, and replacing it from edited text (the
+  /// configuration editor's OK).
+  std::string Text() const;
+  void SetText(const std::string& text);
+
+  const std::string& lastError() const { return lastError_; }
+
+ private:
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  std::filesystem::path homeFolder_;
+  std::filesystem::path filePath_;
+  std::vector<Section> sections_;  // file order kept, so the file reads like it was written
+  bool dirty_ = false;
+  std::string lastError_;
+
+  Section* FindSection(const std::string& name);
+  const Section* FindSection(const std::string& name) const;
+  const Entry* FindEntry(const std::string& section, const std::string& key) const;
+  bool Parse(const std::string& text, std::vector<Section>& out) const;
+};
+
+}  // namespace corvane
