@@ -152,7 +152,8 @@ class ChannelDataStore {
   double negativeTag_ = -1.0E10;
   DiagnosticLog* log_ = nullptr;
 
-  void Allocate(unsigned pointCount, const ChannelStoreOptions& options);
+  bool Allocate(unsigned pointCount, const ChannelStoreOptions& options);
+  void AllocationFailed();
   unsigned GridIndexBeyond(double r0) const;
   double* Row(unsigned curve) { return values_.data() + std::size_t(curve) * pointCount_; }
   double* SdRow(unsigned curve) { return stdDevs_.data() + std::size_t(curve) * pointCount_; }
