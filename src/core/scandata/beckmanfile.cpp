@@ -1,0 +1,346 @@
+#include "scandata/beckmanfile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <numbers>
+#include <string_view>
+#include <system_error>
+
+namespace corvane {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+void SkipBlanks(const char*& q, const char* e) {
+  while (q != e && IsBlank(*q)) ++q;
+}
+
+// A value too large or too small for a double: the instrument never writes
+// one, but a damaged file may; follow the C library (±huge on overflow, 0 on
+// underflow) instead of failing the whole line.
+double OutOfRangeValue(const char* s, const char* end) {
+  bool negative = *s == '-';
+  for (const char* c = s; c != end; ++c) {
+    if (*c == 'e' || *c == 'E') {
+      if (c + 1 != end && c[1] == '-') return negative ? -0.0 : 0.0;
+      break;
+    }
+  }
+  double inf = std::numeric_limits<double>::infinity();
+  return negative ? -inf : inf;
+}
+
+// One "%lf" conversion: leading blanks, an optional sign (from_chars refuses
+// '+'), any exponent width (E09, E-001, E+0002, e-01). Returns false, leaving
+// `out` and `q` alone, when no number starts here.
+bool ScanDouble(const char*& q, const char* e, double& out) {
+  SkipBlanks(q, e);
+  const char* s = q;
+  if (s != e && *s == '+') {
+    ++s;
+    if (s != e && (*s == '-' || *s == '+')) return false;
+  }
+  double v = 0.0;
+  auto [ptr, ec] = std::from_chars(s, e, v);
+  if (ec == std::errc::invalid_argument) return false;
+  if (ec == std::errc::result_out_of_range) v = OutOfRangeValue(s, ptr);
+  out = v;
+  q = ptr;
+  return true;
+}
+
+// One "%i" conversion, read as a decimal number: header fields are written
+// in decimal, and a zero-padded field must not turn octal.
+bool ScanInt(const char*& q, const char* e, int& out) {
+  SkipBlanks(q, e);
+  const char* s = q;
+  if (s != e && *s == '+') {
+    ++s;
+    if (s != e && (*s == '-' || *s == '+')) return false;
+  }
+  int v = 0;
+  auto [ptr, ec] = std::from_chars(s, e, v);
+  if (ec != std::errc()) return false;
+  out = v;
+  q = ptr;
+  return true;
+}
+
+// One "%s" conversion: a run of non-blank characters.
+bool ScanWord(const char*& q, const char* e, std::string_view& out) {
+  SkipBlanks(q, e);
+  const char* s = q;
+  while (q != e && !IsBlank(*q)) ++q;
+  if (q == s) return false;
+  out = std::string_view(s, static_cast<std::size_t>(q - s));
+  return true;
+}
+
+// Steps over one line terminator: CR LF, a lone CR or a lone LF.
+const char* SkipTerminator(const char* q, const char* e) {
+  if (q == e) return q;
+  if (*q == '\r' && q + 1 != e && q[1] == '\n') return q + 2;
+  return q + 1;
+}
+
+// The next line, without its terminator. A terminator at the very end of the
+// file ends the last line; it does not start an empty one.
+bool NextLine(const char*& p, const char* e, std::string_view& line) {
+  if (p == e) return false;
+  const char* q = p;
+  while (q != e && *q != '\r' && *q != '\n') ++q;
+  line = std::string_view(p, static_cast<std::size_t>(q - p));
+  p = SkipTerminator(q, e);
+  return true;
+}
+
+// The line as a C string would see it: a stray NUL ends the text.
+std::string LineText(std::string_view line) {
+  return std::string(line.substr(0, line.find('\0')));
+}
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+ScanFileKind ScanFileKindOf(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() < dot + 3) return ScanFileKind::kNone;
+  const char a = Upper(name[dot + 1]);
+  const char b = Upper(name[dot + 2]);
+  if (a == 'I' && b == 'P') return ScanFileKind::kInterference;
+  if (a == 'R' && (b == 'A' || b == '0')) return ScanFileKind::kAbsorbance;
+  if (a == 'R' && b == 'I') return ScanFileKind::kIntensity;
+  if (a == 'F' && b == 'I') return ScanFileKind::kFluorescence;
+  return ScanFileKind::kNone;
+}
+
+int DataTypeOf(ScanFileKind kind) {
+  switch (kind) {
+    case ScanFileKind::kInterference:
+      return 3;
+    case ScanFileKind::kAbsorbance:
+    case ScanFileKind::kIntensity:
+      return 1;
+    case ScanFileKind::kFluorescence:
+      return 2;
+    case ScanFileKind::kNone:
+      break;
+  }
+  return 0;
+}
+
+const char* KindName(ScanFileKind kind) {
+  switch (kind) {
+    case ScanFileKind::kInterference:
+      return "interference";
+    case ScanFileKind::kAbsorbance:
+      return "absorbance";
+    case ScanFileKind::kIntensity:
+      return "intensity";
+    case ScanFileKind::kFluorescence:
+      return "fluorescence";
+    case ScanFileKind::kNone:
+      break;
+  }
+  return "none";
+}
+
+BeckmanFile::BeckmanFile(double ignoreTag) : ignoreTag_(ignoreTag) {}
+
+int BeckmanFile::ReadScanFile(const std::filesystem::path& path, int channelMode) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    lastError_ = "cannot open the file";
+    return -1;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) {
+    lastError_ = "cannot read the file";
+    return -1;
+  }
+  if (static_cast<std::uintmax_t>(size) > kBufferBytes) {
+    lastError_ = "file larger than the 1 MiB read buffer";
+    return -1;
+  }
+  const auto bytes = static_cast<std::size_t>(size);
+  buffer_.resize(bytes);
+  in.seekg(0, std::ios::beg);
+  in.read(buffer_.data(), size);
+  if (in.gcount() != size) {
+    lastError_ = "cannot read the file";
+    return -1;
+  }
+  in.close();
+
+  lastError_.clear();
+  filePath = path.string();
+  const ScanFileKind kind = ScanFileKindOf(path);
+  if (kind == ScanFileKind::kNone) return static_cast<int>(bytes);
+
+  Reset(DataTypeOf(kind));
+  const char* p = buffer_.data();
+  const char* const end = p + bytes;
+  std::string_view lineOne;
+  std::string_view lineTwo;
+  NextLine(p, end, lineOne);
+  NextLine(p, end, lineTwo);
+
+  SedChannelHeader fresh;
+  fresh.useApparentTime = header.useApparentTime;
+  header = std::move(fresh);
+  header.lineOne = LineText(lineOne);
+  header.lineTwo = LineText(lineTwo);
+  if (ParseHeader() != 0) {
+    pointCount = 0;
+    return -1;
+  }
+  header.filePath = path.string();
+  header.fileName = path.filename().string();
+
+  ParseDataLines(p, end, kind, channelMode);
+  return static_cast<int>(bytes);
+}
+
+int BeckmanFile::ParseHeader() {
+  const char* q = header.lineTwo.data();
+  const char* const e = q + header.lineTwo.size();
+  // "%c": the very first character, blank or not.
+  const char letter = q != e ? *q++ : '\0';
+  // Conversions stop at the first field that does not parse; the fields
+  // after it keep their fresh zero (so a short line fails the speed check).
+  (void)(ScanInt(q, e, header.cell) && ScanDouble(q, e, header.temperature) &&
+         ScanDouble(q, e, header.rpm) && ScanDouble(q, e, header.recordedTime) &&
+         ScanDouble(q, e, header.omega2t) && ScanDouble(q, e, header.wavelength) &&
+         ScanInt(q, e, header.headerCount));
+
+  int result = 0;
+  switch (letter) {
+    case 'P':
+      header.dataType = 3;
+      break;
+    case 'R':
+    case 'I':
+      header.dataType = 1;
+      break;
+    case 'F':
+      header.dataType = 2;
+      break;
+    default:
+      header.dataType = 0;
+      result = 1;
+      lastError_ = "header line does not start with R, I, F or P";
+      break;
+  }
+  if (!(header.rpm > 0.0) || !(header.omega2t > 0.0)) {
+    if (result == 0) {
+      lastError_ = !(header.rpm > 0.0) ? "rotor speed in the header is not positive"
+                                       : "omega2t in the header is not positive";
+    }
+    result = 2;
+  }
+
+  // ω² in rad²/s²; the apparent time is how long a run at this speed would
+  // have needed to reach the scan's ω²t, which hides the acceleration phase.
+  const double omega2 = header.rpm * header.rpm * 4.0 * std::numbers::pi * std::numbers::pi *
+                        (1.0 / 60.0) * (1.0 / 60.0);
+  if (header.useApparentTime == 0) {
+    header.time = header.recordedTime;
+  } else {
+    header.time = omega2 > 0.0 ? header.omega2t / omega2 : 0.0;
+  }
+
+  if (header.dataType == 3) {
+    // "%s %lf, %s": e.g. "cm/pixel:  0.00071350165, Sample".
+    const char* r = header.lineOne.data();
+    const char* const re = r + header.lineOne.size();
+    std::string_view word;
+    double number = 0.0;
+    if (ScanWord(r, re, word) && ScanDouble(r, re, number)) {
+      header.lineOneNumber = number;
+      if (r != re && *r == ',') {
+        ++r;
+        if (ScanWord(r, re, word)) header.description = std::string(word);
+      }
+    }
+  } else if (header.dataType == 1) {
+    header.description = header.lineOne;
+  } else if (header.dataType == 2) {
+    header.note.clear();
+  }
+  return result;
+}
+
+void BeckmanFile::ParseDataLines(const char* p, const char* end, ScanFileKind kind,
+                                 int channelMode) {
+  const int columns = kind == ScanFileKind::kInterference ? 2 : 3;
+  int i = 0;
+  while (p != end && i < kCapacity) {
+    // Columns a line does not supply stay 0; the line still makes a point.
+    double col[3] = {0.0, 0.0, 0.0};
+    const char* q = p;
+    for (int c = 0; c < columns && ScanDouble(q, end, col[c]); ++c) {
+    }
+    while (q != end && *q != '\r' && *q != '\n') ++q;
+    p = SkipTerminator(q, end);
+
+    const auto k = static_cast<std::size_t>(i);
+    radius[k] = col[0];
+    switch (kind) {
+      case ScanFileKind::kInterference:
+        value[k] = col[1];
+        break;
+      case ScanFileKind::kAbsorbance:
+        // Beyond 3 OD the detector sees almost no light; larger readings are noise.
+        value[k] = col[1] > 3.0 ? 3.0 : col[1];
+        stdDev[k] = col[2];
+        break;
+      case ScanFileKind::kIntensity: {
+        const double a = col[1];
+        const double b = col[2];
+        double v = 0.0;
+        if (a > 0.0 && b > 0.0) {
+          switch (channelMode) {
+            case 0:
+              v = std::log10(a / b);
+              break;
+            case 1:
+              v = std::log10(kFullScaleIntensity / a);
+              break;
+            case 2:
+              v = std::log10(kFullScaleIntensity / b);
+              break;
+            default:
+              break;
+          }
+          if (!std::isfinite(v)) {
+            v = 0.0;
+            stdDev[k] = ignoreTag_;
+          }
+        }
+        value[k] = v;
+        break;
+      }
+      case ScanFileKind::kFluorescence:
+        value[k] = col[1];
+        stdDev[k] = col[2];
+        break;
+      case ScanFileKind::kNone:
+        break;
+    }
+    ++i;
+  }
+  pointCount = i;
+}
+
+}  // namespace corvane
