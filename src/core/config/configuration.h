@@ -54,17 +54,21 @@ class Configuration {
   /// Writes the image at once. Returns false (and sets lastError) on failure.
   bool Flush();
 
-  /// The whole image as INI text, and replacing it from edited text (the
-  /// configuration editor's OK).
+  /// The whole image as INI text (the configuration editor shows it).
   std::string Text() const;
-  void SetText(const std::string& text);
+  /// Replaces the image by edited text and marks it dirty; the editor's OK
+  /// then calls Flush. Text that does not read as a configuration (a line
+  /// that is no section, key=value, comment or blank line) leaves the image
+  /// unchanged and returns false with lastError naming the line.
+  bool SetText(const std::string& text);
 
   const std::string& lastError() const { return lastError_; }
 
  private:
   struct Entry {
-    std::string key;
+    std::string key;  // for a comment: the whole line
     std::string value;
+    bool comment = false;
   };
   struct Section {
     std::string name;
@@ -74,12 +78,17 @@ class Configuration {
   std::filesystem::path filePath_;
   std::vector<Section> sections_;  // file order kept, so the file reads like it was written
   bool dirty_ = false;
+  bool writeBlocked_ = false;  // a damaged file could not be moved aside: never overwrite it
   std::string lastError_;
 
   Section* FindSection(const std::string& name);
   const Section* FindSection(const std::string& name) const;
   const Entry* FindEntry(const std::string& section, const std::string& key) const;
-  bool Parse(const std::string& text, std::vector<Section>& out) const;
+  Entry* FindEntry(const std::string& section, const std::string& key);
+  /// Reads INI text; false (and `error`) for text that is not a configuration.
+  static bool Parse(const std::string& text, std::vector<Section>& out, std::string& error);
+  void Load();
+  bool MoveAside(const std::string& why);
 };
 
 }  // namespace corvane

@@ -1,0 +1,470 @@
+#include "config/configuration.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "text/number_picture.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far beyond any real configuration; anything larger is not ours.
+constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+/// Control characters in a name or value would break the line structure of
+/// the file (and make the next start see it as corrupt), so they become blanks.
+std::string Clean(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
+  }
+  return out;
+}
+
+bool ParseInt(const std::string& text, int& out) {
+  std::string t = Trim(text);
+  const char* b = t.data();
+  const char* e = b + t.size();
+  int base = 10;
+  if (b != e && *b == '+') ++b;
+  if (e - b > 2 && b[0] == '0' && (b[1] == 'x' || b[1] == 'X')) {
+    b += 2;
+    base = 16;
+  } else if (e - b > 1 && b[0] == '$') {
+    b += 1;
+    base = 16;
+  }
+  if (b == e) return false;
+  int v = 0;
+  auto res = std::from_chars(b, e, v, base);
+  if (res.ec != std::errc() || res.ptr != e) return false;
+  out = v;
+  return true;
+}
+
+std::string SystemMessage(int err) {
+  return std::generic_category().message(err);
+}
+
+/// Writes the whole text and forces it to the disk before the caller renames
+/// it into place, so that a crash cannot leave an empty file under the
+/// configuration's name.
+bool WriteWholeFile(const fs::path& path, const std::string& data, std::string& error) {
+#ifdef _WIN32
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) {
+    error = SystemMessage(errno);
+    return false;
+  }
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = ok && std::fflush(f) == 0 && _commit(_fileno(f)) == 0;
+  if (!ok) error = SystemMessage(errno);
+  if (std::fclose(f) != 0 && ok) {
+    error = SystemMessage(errno);
+    ok = false;
+  }
+  return ok;
+#else
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = SystemMessage(errno);
+    return false;
+  }
+  const char* p = data.data();
+  size_t left = data.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = SystemMessage(n < 0 ? errno : ENOSPC);
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) {
+    error = SystemMessage(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = SystemMessage(errno);
+    ok = false;
+  }
+  return ok;
+#endif
+}
+
+bool ReplaceFile(const fs::path& from, const fs::path& to, std::string& error) {
+#ifdef _WIN32
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = std::system_category().message(static_cast<int>(GetLastError()));
+    return false;
+  }
+  return true;
+#else
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(to.parent_path().empty() ? "." : to.parent_path().c_str(),
+                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+#endif
+}
+
+long ProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
+}  // namespace
+
+Configuration::Configuration(fs::path homeFolder, std::string programName)
+    : homeFolder_(std::move(homeFolder)), filePath_(homeFolder_ / (programName + ".cfg")) {
+  Load();
+}
+
+Configuration::~Configuration() {
+  try {
+    if (dirty_) Flush();
+  } catch (...) {
+    // Shutting down: a configuration that cannot be written is not worth a crash.
+  }
+}
+
+void Configuration::Load() {
+  std::error_code ec;
+  fs::file_status st = fs::status(filePath_, ec);
+  if (ec || !fs::exists(st)) return;  // first start: the read-or-create idiom fills the image
+  if (!fs::is_regular_file(st)) {
+    lastError_ = filePath_.string() + " is not a file; starting with an empty configuration";
+    return;
+  }
+  std::uintmax_t size = fs::file_size(filePath_, ec);
+  if (ec || size > kMaxFileBytes) {
+    MoveAside(ec ? "its size cannot be read" : "it is far too large for a configuration");
+    return;
+  }
+  std::ifstream in(filePath_, std::ios::binary);
+  if (!in.is_open()) {
+    MoveAside("it cannot be opened");
+    return;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    MoveAside("it cannot be read");
+    return;
+  }
+  std::vector<Section> parsed;
+  std::string why;
+  if (!Parse(text, parsed, why)) {
+    MoveAside(why);
+    return;
+  }
+  sections_ = std::move(parsed);
+}
+
+bool Configuration::MoveAside(const std::string& why) {
+  const std::string base = filePath_.string() + ".bad";
+  std::error_code ec;
+  for (int i = 1; i < 100; ++i) {
+    fs::path backup = i == 1 ? fs::path(base) : fs::path(base + std::to_string(i));
+    if (fs::exists(backup, ec) || ec) continue;  // an older backup is never overwritten
+    std::string err;
+    if (ReplaceFile(filePath_, backup, err)) {
+      lastError_ = filePath_.string() + " was damaged (" + why + "); kept as " + backup.string() +
+                   ", starting with an empty configuration";
+      return true;
+    }
+    break;
+  }
+  writeBlocked_ = true;
+  lastError_ = filePath_.string() + " was damaged (" + why +
+               ") and could not be moved aside; it will not be overwritten";
+  return false;
+}
+
+bool Configuration::Parse(const std::string& textIn, std::vector<Section>& out,
+                          std::string& error) {
+  std::string_view text(textIn);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte-order mark of editors
+  out.clear();
+  size_t current = 0;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(pos, end - pos);
+    // CR LF, LF and a lone CR all end a line.
+    pos = end;
+    if (pos < text.size())
+      pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+    ++lineNo;
+    for (char c : raw) {
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+        error = "binary data in line " + std::to_string(lineNo);
+        return false;
+      }
+    }
+    std::string line = Trim(raw);
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.back() == ']' &&
+        !Trim(std::string_view(line).substr(1, line.size() - 2)).empty()) {
+      std::string name = Trim(std::string_view(line).substr(1, line.size() - 2));
+      // A section listed twice is one section, as the lookups see it.
+      auto it = std::find_if(out.begin(), out.end(),
+                             [&](const Section& s) { return SameName(s.name, name); });
+      if (it == out.end()) it = out.insert(out.end(), Section{name, {}});
+      current = static_cast<size_t>(it - out.begin());
+      continue;
+    }
+    Entry entry;
+    if (line.front() == ';' || line.front() == '#') {
+      entry = Entry{line, "", true};
+    } else if (size_t eq = line.find('='); eq != std::string::npos && eq > 0) {
+      std::string_view l(line);
+      entry = Entry{Trim(l.substr(0, eq)), Trim(l.substr(eq + 1)), false};
+    } else {
+      error = "line " + std::to_string(lineNo) + " is no section, key=value or comment";
+      return false;
+    }
+    if (out.empty()) out.push_back(Section{});  // lines above the first section
+    out[current].entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+Configuration::Section* Configuration::FindSection(const std::string& name) {
+  for (Section& s : sections_) {
+    if (SameName(s.name, name)) return &s;
+  }
+  return nullptr;
+}
+
+const Configuration::Section* Configuration::FindSection(const std::string& name) const {
+  return const_cast<Configuration*>(this)->FindSection(name);
+}
+
+Configuration::Entry* Configuration::FindEntry(const std::string& section, const std::string& key) {
+  Section* s = FindSection(section);
+  if (!s) return nullptr;
+  for (Entry& e : s->entries) {
+    if (!e.comment && SameName(e.key, key)) return &e;  // the first of duplicates counts
+  }
+  return nullptr;
+}
+
+const Configuration::Entry* Configuration::FindEntry(const std::string& section,
+                                                     const std::string& key) const {
+  return const_cast<Configuration*>(this)->FindEntry(section, key);
+}
+
+bool Configuration::ValueExists(const std::string& section, const std::string& key) const {
+  return FindEntry(section, key) != nullptr;
+}
+
+std::string Configuration::ReadString(const std::string& section, const std::string& key,
+                                      const std::string& def) const {
+  const Entry* e = FindEntry(section, key);
+  return e ? e->value : def;
+}
+
+int Configuration::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  const Entry* e = FindEntry(section, key);
+  int v = 0;
+  return (e && ParseInt(e->value, v)) ? v : def;
+}
+
+bool Configuration::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  const Entry* e = FindEntry(section, key);
+  if (!e) return def;
+  int v = 0;
+  if (ParseInt(e->value, v)) return v != 0;
+  std::string t = Trim(e->value);
+  if (SameName(t, "true")) return true;
+  if (SameName(t, "false")) return false;
+  return def;
+}
+
+double Configuration::ReadFloat(const std::string& section, const std::string& key,
+                                double def) const {
+  const Entry* e = FindEntry(section, key);
+  if (!e) return def;
+  std::optional<double> v = ParseFloat(e->value);
+  return v ? *v : def;
+}
+
+void Configuration::WriteString(const std::string& section, const std::string& key,
+                                const std::string& value) {
+  std::string k = Trim(Clean(key));
+  if (k.empty()) {
+    lastError_ = "a value without a key name was not stored";
+    return;
+  }
+  std::string v = Clean(value);
+  if (Entry* e = FindEntry(section, k)) {
+    if (e->value != v) {
+      e->value = std::move(v);
+      dirty_ = true;
+    }
+    return;
+  }
+  Section* s = FindSection(section);
+  if (!s) {
+    std::string name = Trim(Clean(section));
+    // Keys without a section can only stand above the first section header.
+    auto at = name.empty() ? sections_.begin() : sections_.end();
+    s = &*sections_.insert(at, Section{std::move(name), {}});
+  }
+  s->entries.push_back(Entry{std::move(k), std::move(v), false});
+  dirty_ = true;
+}
+
+void Configuration::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void Configuration::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void Configuration::WriteFloat(const std::string& section, const std::string& key, double value) {
+  WriteString(section, key, FloatText(value));
+}
+
+std::string Configuration::ReadOrCreateString(const std::string& section, const std::string& key,
+                                              const std::string& def) {
+  if (ValueExists(section, key)) return ReadString(section, key, def);
+  WriteString(section, key, def);
+  return def;
+}
+
+int Configuration::ReadOrCreateInteger(const std::string& section, const std::string& key,
+                                       int def) {
+  if (ValueExists(section, key)) return ReadInteger(section, key, def);
+  WriteInteger(section, key, def);
+  return def;
+}
+
+bool Configuration::ReadOrCreateBool(const std::string& section, const std::string& key, bool def) {
+  if (ValueExists(section, key)) return ReadBool(section, key, def);
+  WriteBool(section, key, def);
+  return def;
+}
+
+double Configuration::ReadOrCreateFloat(const std::string& section, const std::string& key,
+                                        double def) {
+  if (ValueExists(section, key)) return ReadFloat(section, key, def);
+  WriteFloat(section, key, def);
+  return def;
+}
+
+int Configuration::NextUniqueNumber() {
+  int last = ReadOrCreateInteger("UniqueID", "LastValue", 0);
+  // Ids are positive; a hand-edited negative or exhausted counter starts again at 1.
+  if (last < 0 || last == INT_MAX) last = 0;
+  WriteInteger("UniqueID", "LastValue", last + 1);
+  return last + 1;
+}
+
+bool Configuration::FlushIfDirty() {
+  return dirty_ ? Flush() : true;
+}
+
+bool Configuration::Flush() {
+  dirty_ = true;
+  if (writeBlocked_) return false;
+  const std::string text = Text();
+  fs::path temp = filePath_;
+  temp += ".tmp" + std::to_string(ProcessId());
+  std::string err;
+  if (!WriteWholeFile(temp, text, err)) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    lastError_ = "cannot write " + filePath_.string() + ": " + err;
+    return false;
+  }
+  if (!ReplaceFile(temp, filePath_, err)) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    lastError_ = "cannot replace " + filePath_.string() + ": " + err;
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+std::string Configuration::Text() const {
+  std::string out;
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    const Section& s = sections_[i];
+    if (i > 0) out += '\n';
+    if (!s.name.empty()) out += "[" + s.name + "]\n";
+    for (const Entry& e : s.entries) {
+      out += e.comment ? e.key : e.key + "=" + e.value;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+bool Configuration::SetText(const std::string& text) {
+  std::vector<Section> parsed;
+  std::string why;
+  if (!Parse(text, parsed, why)) {
+    lastError_ = "the edited configuration was not taken: " + why;
+    return false;
+  }
+  sections_ = std::move(parsed);
+  dirty_ = true;
+  return true;
+}
+
+}  // namespace corvane
