@@ -1,0 +1,154 @@
+#pragma once
+
+// Test helpers: a tiny tar writer, gzip and zlib wrappers and scan-file text,
+// so that archives with exactly the damage under test can be built in place.
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::testing {
+
+struct TarEntry {
+  std::string name;
+  std::string data;
+  std::string prefix;
+  /// Replaces the octal size field when not empty (damaged headers).
+  std::string sizeField;
+};
+
+inline void PutField(std::string& record, size_t offset, size_t length, std::string_view text) {
+  std::memcpy(record.data() + offset, text.data(), std::min(length, text.size()));
+}
+
+inline std::string Octal(std::uint64_t value, int digits) {
+  std::string text(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0 && value > 0; --i, value /= 8) {
+    text[static_cast<size_t>(i)] = static_cast<char>('0' + value % 8);
+  }
+  return text;
+}
+
+/// A ustar archive of regular files, with the two zero records at the end
+/// unless `endRecords` is false.
+inline std::string MakeTar(const std::vector<TarEntry>& entries, bool endRecords = true) {
+  std::string tar;
+  for (const TarEntry& e : entries) {
+    std::string record(512, '\0');
+    PutField(record, 0, 100, e.name);
+    PutField(record, 100, 8, "0000644");
+    PutField(record, 108, 8, "0001750");
+    PutField(record, 116, 8, "0001750");
+    PutField(record, 124, 12, e.sizeField.empty() ? Octal(e.data.size(), 11) : e.sizeField);
+    PutField(record, 136, 12, "14500000000");
+    record[156] = '0';
+    PutField(record, 257, 6, "ustar");
+    PutField(record, 263, 2, "00");
+    PutField(record, 345, 155, e.prefix);
+    std::memset(record.data() + 148, ' ', 8);
+    unsigned sum = 0;
+    for (char c : record) sum += static_cast<unsigned char>(c);
+    PutField(record, 148, 7, Octal(sum, 6));
+    tar += record;
+    tar += e.data;
+    tar.append((512 - e.data.size() % 512) % 512, '\0');
+  }
+  if (endRecords) tar.append(1024, '\0');
+  return tar;
+}
+
+/// `data` compressed with zlib; `windowBits` 16 + 15 gives a gzip member.
+inline std::string Deflate(std::string_view data, int windowBits,
+                           int level = Z_DEFAULT_COMPRESSION) {
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2");
+  }
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw std::runtime_error("deflate");
+  return out;
+}
+
+inline std::string Gzip(std::string_view data) {
+  return Deflate(data, 16 + MAX_WBITS);
+}
+
+inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot write " + path.string());
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  if (!f) return bytes;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+  std::fclose(f);
+  return bytes;
+}
+
+/// A small scan file: a description line, the given header line and a few
+/// absorbance points, with CR LF line ends as the instrument writes them.
+inline std::string ScanText(std::string_view header, int points = 4) {
+  std::string text = "Sample in buffer\r\n";
+  text += header;
+  text += "\r\n";
+  for (int i = 0; i < points; ++i) {
+    text += "5.9" + std::to_string(10 + i) + "0 0.4" + std::to_string(i) + "00E+0000 0.0050\r\n";
+  }
+  return text;
+}
+
+/// Every regular file below `root`, relative to it, in sorted order.
+inline std::vector<std::string> FilesBelow(const std::filesystem::path& root) {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (e.is_regular_file()) files.push_back(e.path().lexically_relative(root).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+/// A fresh empty folder below the system's temporary folder, removed on
+/// destruction.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& tag) {
+    static int counter = 0;
+    static const unsigned run = std::random_device{}();
+    path_ = std::filesystem::temp_directory_path() /
+            ("corvane-" + tag + "-" + std::to_string(run) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace corvane::testing
