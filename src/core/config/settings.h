@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -21,6 +22,9 @@ class TCustomSettings {
   /// with -1.0) or unreadable.
   double ReadSetting(const std::string& key);
   void WriteSetting(const std::string& key, double value);
+
+  /// The keys of section "CustomSettings" in the order they are created.
+  static std::vector<std::string> Keys();
 
   int JitterWindow = 0;
   bool UseMwGuess = false;
