@@ -1,0 +1,539 @@
+#include "charts/chartview.h"
+
+#include <qcustomplot.h>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "charts/charteditor.h"
+#include "charts/seriesplottable.h"
+
+namespace corvane {
+
+namespace {
+
+// A click counts as on a series when it is this close to it, in pixels.
+constexpr double kHitReach = 5.0;
+// A rubber band smaller than this is a click, not a zoom.
+constexpr int kMinBand = 4;
+// Fixed increments that would give more ticks than this fall back to free ticks.
+constexpr double kMaxTicks = 200.0;
+
+template <class Base>
+class FormattedTicker : public Base {
+ public:
+  std::function<QString(double)> format;
+
+ protected:
+  QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
+                       int precision) override {
+    if (format) return format(tick);
+    return Base::getTickLabel(tick, locale, formatChar, precision);
+  }
+};
+
+class FixedTicker : public FormattedTicker<QCPAxisTickerFixed> {
+ protected:
+  double getTickStep(const QCPRange& range) override {
+    if (tickStep() <= 0.0 || range.size() / tickStep() > kMaxTicks)
+      return QCPAxisTicker::getTickStep(range);
+    return QCPAxisTickerFixed::getTickStep(range);
+  }
+};
+
+// Where a log axis has no room for a given range, keep the positive part.
+QCPRange SanitisedLogRange(double min, double max) {
+  if (max <= 0.0) return QCPRange(0.1, 1.0);
+  if (min <= 0.0) min = max * 1.0e-3;
+  return QCPRange(min, max);
+}
+
+}  // namespace
+
+ChartView::ChartView(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  plot_ = new QCustomPlot(this);
+  layout->addWidget(plot_);
+  // Axis numbers always use "." whatever the desktop's locale.
+  plot_->setLocale(QLocale::c());
+  plot_->setInteractions(QCP::Interactions());
+  plot_->setSelectionRectMode(QCP::srmNone);
+  plot_->setMouseTracking(true);
+  plot_->installEventFilter(this);
+  plot_->legend->setVisible(false);
+  plot_->xAxis->setRange(0, 1);
+  plot_->yAxis->setRange(0, 1);
+  band_ = new QRubberBand(QRubberBand::Rectangle, plot_);
+  band_->hide();
+  ApplyTicker(Axis::Bottom);
+  ApplyTicker(Axis::Left);
+}
+
+ChartView::~ChartView() = default;
+
+QWidget* ChartView::Surface() const {
+  return plot_;
+}
+
+QCPAxis* ChartView::AxisOf(Axis axis) const {
+  return axis == Axis::Bottom ? plot_->xAxis : plot_->yAxis;
+}
+
+const ChartView::Entry* ChartView::Find(int id) const {
+  for (const Entry& e : entries_)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+detail::SeriesPlottable* ChartView::Plottable(int id) const {
+  const Entry* e = Find(id);
+  return e ? e->plottable : nullptr;
+}
+
+int ChartView::AddSeries(const ChartSeries& series) {
+  auto* p = new detail::SeriesPlottable(plot_->xAxis, plot_->yAxis, series);
+  p->addToLegend();
+  if (!series.inLegend) p->removeFromLegend();
+  entries_.push_back({nextId_, p});
+  Replot();
+  return nextId_++;
+}
+
+void ChartView::SetSeries(int id, const ChartSeries& series) {
+  auto* p = Plottable(id);
+  if (!p) return;
+  p->series() = series;
+  p->setName(series.title);
+  if (series.inLegend)
+    p->addToLegend();
+  else
+    p->removeFromLegend();
+  if (dragId_ == id) EndDrag();
+  Replot();
+}
+
+const ChartSeries* ChartView::Series(int id) const {
+  auto* p = Plottable(id);
+  return p ? &p->series() : nullptr;
+}
+
+void ChartView::SetData(int id, std::vector<double> x, std::vector<double> y,
+                        std::vector<QColor> colors, std::vector<QString> labels) {
+  auto* p = Plottable(id);
+  if (!p) return;
+  p->series().x = std::move(x);
+  p->series().y = std::move(y);
+  p->series().colors = std::move(colors);
+  p->series().labels = std::move(labels);
+  Replot();
+}
+
+void ChartView::ClearData(int id) {
+  SetData(id, {}, {});
+}
+
+void ChartView::SetPointColors(int id, std::vector<QColor> colors) {
+  if (auto* p = Plottable(id)) {
+    p->series().colors = std::move(colors);
+    Replot();
+  }
+}
+
+void ChartView::SetSeriesVisible(int id, bool visible) {
+  if (auto* p = Plottable(id)) {
+    p->series().visible = visible;
+    Replot();
+  }
+}
+
+void ChartView::SetSeriesColor(int id, const QColor& color) {
+  if (auto* p = Plottable(id)) {
+    p->series().color = color;
+    Replot();
+  }
+}
+
+void ChartView::SetSeriesPenWidth(int id, double width) {
+  if (auto* p = Plottable(id)) {
+    p->series().penWidth = width;
+    Replot();
+  }
+}
+
+void ChartView::RemoveSeries(int id) {
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+  if (it == entries_.end()) return;
+  if (dragId_ == id) {
+    dragId_ = -1;
+    dragIndex_ = -1;
+  }
+  plot_->removePlottable(it->plottable);
+  entries_.erase(it);
+  Replot();
+}
+
+void ChartView::RemoveAllSeries() {
+  dragId_ = -1;
+  dragIndex_ = -1;
+  for (const Entry& e : entries_) plot_->removePlottable(e.plottable);
+  entries_.clear();
+  Replot();
+}
+
+std::vector<int> ChartView::SeriesIds() const {
+  std::vector<int> ids;
+  for (const Entry& e : entries_) ids.push_back(e.id);
+  return ids;
+}
+
+int ChartView::FindTag(int tag) const {
+  for (const Entry& e : entries_)
+    if (e.plottable->series().tag == tag) return e.id;
+  return -1;
+}
+
+void ChartView::SetTitle(const QString& title) {
+  if (!title_) {
+    if (title.isEmpty()) return;
+    plot_->plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(plot_, title, QFont(font().family(), 11, QFont::Bold));
+    plot_->plotLayout()->addElement(0, 0, title_);
+  }
+  title_->setText(title);
+  Replot();
+}
+
+QString ChartView::Title() const {
+  return title_ ? title_->text() : QString();
+}
+
+void ChartView::SetAxisTitle(Axis axis, const QString& title) {
+  AxisOf(axis)->setLabel(title);
+  Replot();
+}
+
+QString ChartView::AxisTitle(Axis axis) const {
+  return AxisOf(axis)->label();
+}
+
+void ChartView::SetLegendVisible(bool visible) {
+  plot_->legend->setVisible(visible);
+  Replot();
+}
+
+void ChartView::SetAxisRange(Axis axis, double min, double max) {
+  if (!std::isfinite(min) || !std::isfinite(max)) return;
+  if (min > max) std::swap(min, max);
+  StateOf(axis).automatic = false;
+  QCPRange r(min, max);
+  if (StateOf(axis).logarithmic) r = SanitisedLogRange(min, max);
+  AxisOf(axis)->setRange(r);
+  Replot();
+}
+
+void ChartView::SetAxisAutomatic(Axis axis, bool automatic) {
+  StateOf(axis).automatic = automatic;
+  Replot();
+}
+
+bool ChartView::AxisAutomatic(Axis axis) const {
+  return StateOf(axis).automatic;
+}
+
+double ChartView::AxisMin(Axis axis) const {
+  // An automatic axis may not have been fitted yet when a window asks.
+  if (StateOf(axis).automatic) const_cast<ChartView*>(this)->FitAutomaticAxes();
+  return AxisOf(axis)->range().lower;
+}
+
+double ChartView::AxisMax(Axis axis) const {
+  if (StateOf(axis).automatic) const_cast<ChartView*>(this)->FitAutomaticAxes();
+  return AxisOf(axis)->range().upper;
+}
+
+void ChartView::SetAxisIncrement(Axis axis, double increment) {
+  StateOf(axis).increment = std::isfinite(increment) && increment > 0.0 ? increment : 0.0;
+  ApplyTicker(axis);
+  Replot();
+}
+
+void ChartView::SetAxisLogarithmic(Axis axis, bool logarithmic, double base) {
+  AxisState& s = StateOf(axis);
+  s.logarithmic = logarithmic;
+  if (std::isfinite(base) && base > 1.0) s.logBase = base;
+  QCPAxis* a = AxisOf(axis);
+  a->setScaleType(logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+  if (logarithmic) a->setRange(SanitisedLogRange(a->range().lower, a->range().upper));
+  ApplyTicker(axis);
+  Replot();
+}
+
+bool ChartView::AxisLogarithmic(Axis axis) const {
+  return StateOf(axis).logarithmic;
+}
+
+void ChartView::SetAxisLabelFormat(Axis axis, std::function<QString(double)> format) {
+  StateOf(axis).format = std::move(format);
+  ApplyTicker(axis);
+  Replot();
+}
+
+void ChartView::SetAxisLabelsVertical(Axis axis, bool vertical) {
+  AxisOf(axis)->setTickLabelRotation(vertical ? 90.0 : 0.0);
+  Replot();
+}
+
+void ChartView::ApplyTicker(Axis axis) {
+  const AxisState& s = StateOf(axis);
+  if (s.logarithmic) {
+    auto t = QSharedPointer<FormattedTicker<QCPAxisTickerLog>>::create();
+    t->setLogBase(s.logBase);
+    t->setSubTickCount(s.logBase > 3.0 ? 8 : 1);
+    t->format = s.format;
+    AxisOf(axis)->setTicker(t);
+  } else if (s.increment > 0.0) {
+    auto t = QSharedPointer<FixedTicker>::create();
+    t->setTickStep(s.increment);
+    t->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+    t->format = s.format;
+    AxisOf(axis)->setTicker(t);
+  } else {
+    auto t = QSharedPointer<FormattedTicker<QCPAxisTicker>>::create();
+    t->format = s.format;
+    AxisOf(axis)->setTicker(t);
+  }
+}
+
+void ChartView::FitAutomaticAxes() {
+  for (Axis axis : {Axis::Bottom, Axis::Left}) {
+    const AxisState& s = StateOf(axis);
+    if (!s.automatic) continue;
+    const bool horizontal = axis == Axis::Bottom;
+    bool found = false;
+    double lo = 0, hi = 0;
+    auto take = [&](double v) {
+      if (!std::isfinite(v) || (s.logarithmic && v <= 0.0)) return;
+      if (!found) lo = hi = v;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      found = true;
+    };
+    for (const Entry& e : entries_) {
+      const ChartSeries& cs = e.plottable->series();
+      if (!cs.visible) continue;
+      for (double v : horizontal ? cs.x : cs.y) take(v);
+      // A bar reaches down to its base on the axis along which it stands.
+      const bool barAlong = (cs.kind == SeriesKind::VerticalBars && !horizontal) ||
+                            (cs.kind == SeriesKind::HorizontalBars && horizontal);
+      if (barAlong && !(horizontal ? cs.x : cs.y).empty()) take(cs.base);
+    }
+    if (!found) continue;
+    if (hi == lo) {
+      if (s.logarithmic) {
+        lo /= 2.0;
+        hi *= 2.0;
+      } else {
+        lo -= 1.0;
+        hi += 1.0;
+      }
+    }
+    AxisOf(axis)->setRange(lo, hi);
+  }
+}
+
+QPointF ChartView::PixelToValues(const QPointF& pixel) const {
+  return QPointF(plot_->xAxis->pixelToCoord(pixel.x()), plot_->yAxis->pixelToCoord(pixel.y()));
+}
+
+QPointF ChartView::ValuesToPixel(double x, double y) const {
+  return QPointF(plot_->xAxis->coordToPixel(x), plot_->yAxis->coordToPixel(y));
+}
+
+void ChartView::ZoomTo(double xMin, double xMax, double yMin, double yMax) {
+  if (!zoomed_) {
+    savedBottom_ = {AxisMin(Axis::Bottom), AxisMax(Axis::Bottom), bottom_.automatic};
+    savedLeft_ = {AxisMin(Axis::Left), AxisMax(Axis::Left), left_.automatic};
+  }
+  zoomed_ = true;
+  {
+    ChartFreeze freeze(this);
+    SetAxisRange(Axis::Bottom, xMin, xMax);
+    SetAxisRange(Axis::Left, yMin, yMax);
+  }
+  emit zoomed();
+}
+
+void ChartView::UndoZoom() {
+  if (!zoomed_) return;
+  zoomed_ = false;
+  {
+    ChartFreeze freeze(this);
+    SetAxisRange(Axis::Bottom, savedBottom_.min, savedBottom_.max);
+    SetAxisRange(Axis::Left, savedLeft_.min, savedLeft_.max);
+    bottom_.automatic = savedBottom_.automatic;
+    left_.automatic = savedLeft_.automatic;
+  }
+  emit zoomUndone();
+}
+
+void ChartView::Freeze() {
+  ++freezeDepth_;
+}
+
+void ChartView::Thaw() {
+  if (freezeDepth_ == 0) return;
+  if (--freezeDepth_ == 0 && replotPending_) Replot();
+}
+
+void ChartView::Replot(bool immediate) {
+  if (freezeDepth_ > 0) {
+    replotPending_ = true;
+    return;
+  }
+  replotPending_ = false;
+  FitAutomaticAxes();
+  plot_->replot(immediate ? QCustomPlot::rpImmediateRefresh : QCustomPlot::rpQueuedReplot);
+}
+
+QImage ChartView::ToImage(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  FitAutomaticAxes();
+  QImage image = plot_->toPixmap(width, height).toImage();
+  // Drawing at another size moved the layout; put the on-screen one back.
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+  return image;
+}
+
+void ChartView::OpenEditor() {
+  ChartEditor editor(this, this);
+  if (editor.exec() == QDialog::Accepted) editor.Apply();
+}
+
+int ChartView::HitTest(const QPointF& pos, int* index) const {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    const ChartSeries& s = it->plottable->series();
+    const double reach = std::max(kHitReach, s.penWidth / 2.0 + 3.0);
+    int i = -1;
+    const double d = it->plottable->PixelDistance(pos, &i);
+    if (d >= 0.0 && d <= reach) {
+      if (index) *index = i;
+      return it->id;
+    }
+  }
+  return -1;
+}
+
+void ChartView::EndDrag() {
+  const int id = dragId_;
+  const double value = dragValue_;
+  dragId_ = -1;
+  dragIndex_ = -1;
+  if (const ChartSeries* s = Series(id)) emit barDropped(id, s->tag, value);
+}
+
+bool ChartView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != plot_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPointF pos = me->position();
+      const QPointF v = PixelToValues(pos);
+      int index = -1;
+      const int id = HitTest(pos, &index);
+      if (id >= 0) {
+        const ChartSeries* s = Series(id);
+        emit seriesClicked(id, s->tag, me->button(), v.x(), v.y());
+        // The window may have replaced or removed the series meanwhile.
+        s = Series(id);
+        if (s && me->button() == Qt::LeftButton && s->draggable && s->kind != SeriesKind::Line &&
+            index >= 0) {
+          dragId_ = id;
+          dragIndex_ = index;
+          dragValue_ = s->kind == SeriesKind::VerticalBars ? s->x[index] : s->y[index];
+          plot_->setCursor(s->kind == SeriesKind::VerticalBars ? Qt::SizeHorCursor
+                                                               : Qt::SizeVerCursor);
+          return true;
+        }
+      }
+      if (me->button() == Qt::LeftButton && id < 0) {
+        banding_ = true;
+        bandStart_ = pos.toPoint();
+        band_->setGeometry(QRect(bandStart_, QSize()));
+        band_->show();
+      }
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPointF pos = me->position();
+      const QPointF v = PixelToValues(pos);
+      if (dragId_ >= 0 && (me->buttons() & Qt::LeftButton)) {
+        auto* p = Plottable(dragId_);
+        ChartSeries& s = p->series();
+        if (dragIndex_ < static_cast<int>(s.x.size()) &&
+            dragIndex_ < static_cast<int>(s.y.size())) {
+          const bool vertical = s.kind == SeriesKind::VerticalBars;
+          const double value = vertical ? v.x() : v.y();
+          if (std::isfinite(value)) {
+            dragValue_ = value;
+            (vertical ? s.x : s.y)[dragIndex_] = value;
+            Replot();
+            emit barDragged(dragId_, s.tag, value);
+          }
+        }
+      } else if (banding_) {
+        band_->setGeometry(QRect(bandStart_, pos.toPoint()).normalized());
+      }
+      emit pointerMoved(v.x(), v.y(), me->buttons());
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPointF pos = me->position();
+      const QPointF v = PixelToValues(pos);
+      if (dragId_ >= 0 && me->button() == Qt::LeftButton) {
+        plot_->unsetCursor();
+        EndDrag();
+      } else if (banding_ && me->button() == Qt::LeftButton) {
+        banding_ = false;
+        band_->hide();
+        const QPoint end = pos.toPoint();
+        const QRect r = QRect(bandStart_, end).normalized();
+        if (end.x() < bandStart_.x() - kMinBand) {
+          UndoZoom();
+        } else if (r.width() >= kMinBand && r.height() >= kMinBand) {
+          const QPointF a = PixelToValues(r.topLeft());
+          const QPointF b = PixelToValues(r.bottomRight());
+          ZoomTo(a.x(), b.x(), b.y(), a.y());
+        }
+      }
+      emit mouseReleased(v.x(), v.y(), me->button());
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OpenEditor();
+      return true;
+    case QEvent::Leave:
+      if (dragId_ >= 0) {
+        plot_->unsetCursor();
+        EndDrag();
+      }
+      if (banding_) {
+        banding_ = false;
+        band_->hide();
+      }
+      emit pointerLeft();
+      return false;
+    case QEvent::Wheel:
+      return true;
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
+}  // namespace corvane
