@@ -1,0 +1,234 @@
+#include "fileutils/tarhandler.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "fileutils/filewrite.h"
+#include "fileutils/inflatestream.h"
+#include "fileutils/sortdir.h"
+
+namespace corvane::fileutils {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kRecord = 512;
+// The scan header is the second line; scan files are tens of kilobytes, so
+// the first megabyte of an entry always holds it.
+constexpr size_t kHeadBytes = 1 << 20;
+constexpr size_t kCopyChunk = 256 * 1024;
+
+std::string_view Field(const std::array<char, kRecord>& record, size_t offset, size_t length) {
+  std::string_view field(record.data() + offset, length);
+  return field.substr(0, field.find('\0'));
+}
+
+// Octal digits from the start of the field up to the first NUL or space.
+bool ParseSize(const std::array<char, kRecord>& record, std::uint64_t& size) {
+  std::string_view field(record.data() + 124, 12);
+  size = 0;
+  for (char c : field) {
+    if (c == '\0' || c == ' ') break;
+    if (c < '0' || c > '7') return false;
+    size = size * 8 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+// Names from an archive reach the progress line and the terminal: control
+// characters are shown as '?'.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) c = '?';
+  }
+  return shown;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+bool IsTarGzName(const fs::path& archive) {
+  return archive.extension().string() == ".gz";
+}
+
+fs::path TarBaseDirectory(const fs::path& archive) {
+  std::string name = archive.filename().string();
+  std::string stem = name.substr(0, name.find('.'));
+  return stem.empty() ? archive.parent_path() : archive.parent_path() / stem;
+}
+
+std::optional<std::string> TarWavelength(std::string_view headerLine) {
+  // Headers are often padded with a trailing space; the characters counted
+  // from the end are those of the last field, not of the padding.
+  while (!headerLine.empty() && IsBlank(headerLine.back())) headerLine.remove_suffix(1);
+  if (headerLine.size() < 5) return std::nullopt;
+  std::string_view chars = headerLine.substr(headerLine.size() - 5, 3);
+  std::string_view digits = chars;
+  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  int nm = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), nm);
+  if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() &&
+      (nm < 190 || nm > 650)) {
+    return std::nullopt;
+  }
+  return std::string(chars);
+}
+
+TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOptions& options) {
+  TarExtractResult result;
+  if (!IsTarGzName(archive)) return result;
+  result.attempted = true;
+  result.baseDirectory = TarBaseDirectory(archive);
+  result.statusText = "Extracting files from " + archive.filename().string();
+  const std::string archiveText = archive.string();
+
+  InflateStream input(InflateStream::Format::kGzip, options.maxDecompressedBytes);
+  auto fail = [&](std::string errorText, std::string detail) {
+    result.ok = false;
+    result.errorText = std::move(errorText);
+    result.detail = std::move(detail);
+    return result;
+  };
+  // Damage in the compressed stream itself is reported as a bad archive; a
+  // stream that decompresses but does not hold a sound tar is a failure to
+  // handle it.
+  auto streamFailure = [&]() {
+    if (input.state() == InflateStream::State::kTooLarge) {
+      return fail("Failed handle tar.gz file", input.ErrorText());
+    }
+    return fail(archiveText + " is not a tar.gz file", input.ErrorText());
+  };
+  if (!input.Open(archive)) return fail(archiveText + " is not a tar.gz file", input.ErrorText());
+
+  std::vector<char> buffer(std::max(kHeadBytes, kCopyChunk));
+  // Reads and drops `count` bytes; false when the stream ends or breaks first.
+  auto skip = [&](std::uint64_t count) {
+    while (count > 0) {
+      size_t want = static_cast<size_t>(std::min<std::uint64_t>(count, buffer.size()));
+      size_t got = input.Read(buffer.data(), want);
+      count -= got;
+      if (got < want) return false;
+    }
+    return true;
+  };
+
+  std::array<char, kRecord> record{};
+  for (;;) {
+    record.fill('\0');
+    size_t got = input.Read(record.data(), kRecord);
+    if (input.failed()) return streamFailure();
+    if (got == 0) break;
+
+    std::uint64_t size = 0;
+    if (!ParseSize(record, size)) {
+      return fail("Failed handle tar.gz file", "a tar header has an unreadable size field");
+    }
+    if (size == 0) continue;
+    if (got < kRecord) {
+      return fail("Failed handle tar.gz file", "the archive ends inside a tar header");
+    }
+    if (size > options.maxDecompressedBytes -
+                   std::min(input.OutputBytes(), options.maxDecompressedBytes)) {
+      return fail("Failed handle tar.gz file", "an entry is larger than the ceiling of " +
+                                                   std::to_string(options.maxDecompressedBytes) +
+                                                   " bytes");
+    }
+    const std::uint64_t padding = (kRecord - size % kRecord) % kRecord;
+
+    std::string_view name = Field(record, 0, 100);
+    std::string_view prefix = Field(record, 345, 155);
+    std::string fullName =
+        prefix.empty() ? std::string(name) : std::string(prefix) + "//" + std::string(name);
+    size_t slash = fullName.rfind('/');
+    std::string fileName = slash == std::string::npos ? fullName : fullName.substr(slash + 1);
+
+    if (options.progress) {
+      options.progress("Expanding file " + std::to_string(result.expanded + 1) + ": " +
+                       Printable(fileName));
+    }
+
+    // Data cut off before its declared size means a damaged archive.
+    auto endsInside = [&]() {
+      if (input.failed()) return streamFailure();
+      return fail("Failed handle tar.gz file", "the archive ends inside " + Printable(fullName));
+    };
+    // The zero padding to the next record may be cut off at the very end.
+    auto skipPadding = [&]() { return skip(padding) || !input.failed(); };
+
+    if (!IsSafePathComponent(fileName)) {
+      result.skipped.push_back("Skipped " + Printable(fullName) + ": not a plain file name");
+      if (!skip(size)) return endsInside();
+      if (!skipPadding()) return streamFailure();
+      continue;
+    }
+
+    // The entry's first part holds the scan header that decides its folder.
+    size_t headSize = static_cast<size_t>(std::min<std::uint64_t>(size, kHeadBytes));
+    size_t headGot = input.Read(buffer.data(), headSize);
+    if (headGot < headSize) return endsInside();
+    std::string_view head(buffer.data(), headGot);
+    std::string_view headerLine;
+    std::optional<std::string_view> header;
+    if (SecondLine(head, headerLine)) header = headerLine;
+    ScanTarget target = ScanTargetSubdirectory(
+        fileName, header, header ? TarWavelength(*header) : std::optional<std::string>());
+    std::uint64_t rest = size - headGot;
+    if (target.unsafe) {
+      result.skipped.push_back("Skipped " + Printable(fullName) +
+                               ": its scan header cannot name a folder");
+      if (!skip(rest)) return endsInside();
+      if (!skipPadding()) return streamFailure();
+      continue;
+    }
+
+    fs::path folder = result.baseDirectory / target.subdirectory;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+      return fail("Failed to create path: " + fs::path(folder).make_preferred().string(),
+                  "cannot create " + folder.string());
+    }
+    fs::path destination = folder / fileName;
+    if (fs::exists(destination, ec)) {
+      if (!skip(rest)) return endsInside();
+      ++result.alreadyPresent;
+    } else {
+      PendingFile out(destination);
+      if (!out.Open() || !out.Write(head)) return fail("Failed handle tar.gz file", out.error());
+      while (rest > 0) {
+        size_t want = static_cast<size_t>(std::min<std::uint64_t>(rest, kCopyChunk));
+        size_t part = input.Read(buffer.data(), want);
+        if (!out.Write(buffer.data(), part)) return fail("Failed handle tar.gz file", out.error());
+        rest -= part;
+        if (part < want) return endsInside();
+      }
+      switch (out.CommitNew()) {
+        case PendingFile::Commit::kWritten:
+          ++result.written;
+          break;
+        case PendingFile::Commit::kExists:
+          ++result.alreadyPresent;
+          break;
+        case PendingFile::Commit::kFailed:
+          return fail("Failed handle tar.gz file", out.error());
+      }
+    }
+    ++result.expanded;
+    if (!skipPadding()) return streamFailure();
+  }
+
+  result.ok = true;
+  result.countText = "Expanded " + std::to_string(result.expanded) + " files from " + archiveText;
+  return result;
+}
+
+}  // namespace corvane::fileutils

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::fileutils {
+
+/// Ceiling on the decompressed size of an archive (2 GiB): a run's scans are
+/// a few megabytes, so anything near this is damaged or hostile.
+inline constexpr std::uint64_t kDefaultMaxDecompressedBytes = std::uint64_t{2} << 30;
+
+struct TarExtractOptions {
+  std::uint64_t maxDecompressedBytes = kDefaultMaxDecompressedBytes;
+  /// Called before each file with "Expanding file " + number + ": " + name.
+  std::function<void(const std::string&)> progress;
+};
+
+/// What one extraction did, with the texts its dialog shows.
+struct TarExtractResult {
+  /// False when the archive's name does not end in ".gz": nothing was done
+  /// and no failure is reported.
+  bool attempted = false;
+  bool ok = false;
+  /// The folder the scans were placed below.
+  std::filesystem::path baseDirectory;
+  /// "Extracting files from " + the archive's file name.
+  std::string statusText;
+  /// "Expanded " + n + " files from " + the archive's path, after success.
+  std::string countText;
+  /// The error line when !ok: the archive's path + " is not a tar.gz file",
+  /// "Failed to create path: " + folder, or "Failed handle tar.gz file".
+  std::string errorText;
+  /// Why, in more words, when !ok (for the command line).
+  std::string detail;
+  /// Files expanded (written, or already present and left alone).
+  int expanded = 0;
+  int written = 0;
+  int alreadyPresent = 0;
+  /// One line per entry that was not placed because its name, or the cell
+  /// or wavelength of its scan header, could not name a file safely below
+  /// the base folder.
+  std::vector<std::string> skipped;
+};
+
+/// True when `archive`'s name ends in exactly ".gz" (lower case).
+bool IsTarGzName(const std::filesystem::path& archive);
+
+/// The folder an archive is extracted into: its folder followed by its file
+/// name up to the first dot (run1.tar.gz in /x gives /x/run1).
+std::filesystem::path TarBaseDirectory(const std::filesystem::path& archive);
+
+/// The wavelength folder of an extracted scan: the three characters of the
+/// scan header that end two characters before its end (trailing white space
+/// ignored), i.e. the last digits of the wavelength field before the
+/// one-digit trailing count. Nothing when they read as an integer outside
+/// 190–650 nm; otherwise the characters as they stand.
+std::optional<std::string> TarWavelength(std::string_view headerLine);
+
+/// Extracts every file of a gzip-compressed tar archive of scan files into
+/// folders below `TarBaseDirectory(archive)`, separated by cell, optical
+/// system and wavelength. The archive is decompressed as a stream; existing
+/// files are never overwritten; files written before a failure stay.
+TarExtractResult ExtractBeckmanTarGz(const std::filesystem::path& archive,
+                                     const TarExtractOptions& options = {});
+
+}  // namespace corvane::fileutils
