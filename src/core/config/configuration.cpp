@@ -431,6 +431,12 @@ bool Configuration::Flush() {
     lastError_ = "cannot write " + filePath_.string() + ": " + err;
     return false;
   }
+  {
+    // The new file takes over the old one's permissions, as an in-place write would.
+    std::error_code ec;
+    fs::file_status old = fs::status(filePath_, ec);
+    if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
+  }
   if (!ReplaceFile(temp, filePath_, err)) {
     std::error_code ec;
     fs::remove(temp, ec);

@@ -10,7 +10,7 @@ namespace corvane {
 /// The program's INI store: sections and keys matched without regard to
 /// case, values kept as text. One object per program run, created before any
 /// reader. Writes mark the image dirty; `FlushIfDirty` (the desktop program's
-/// 5 s timer) and `Flush` write it; destruction writes it too. Files are
+/// 5 s timer) and `Flush` write it; destruction writes it when dirty. Files are
 /// written to a temporary name and renamed over the old one.
 class Configuration {
  public:
