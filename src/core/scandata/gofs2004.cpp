@@ -36,11 +36,14 @@ bool ChannelDataStore::Allocate(unsigned pointCount, const ChannelStoreOptions& 
   log_ = options.log;
   negativeTag_ = options.negativeTag;
   try {
+    // Checked before anything is allocated: a product beyond what a vector can
+    // hold must fail here rather than wrap or ask the system for it.
     const std::size_t cells = std::size_t(options.capacity) * pointCount;
-    if (pointCount != 0 && cells / pointCount != options.capacity) throw std::bad_alloc();
-    grid_.assign(pointCount, 0.0);
+    if (pointCount != 0 && (cells / pointCount != options.capacity || cells > values_.max_size()))
+      throw std::length_error("store too large");
     values_.assign(cells, 0.0);
     stdDevs_.assign(cells, 0.0);
+    grid_.assign(pointCount, 0.0);
     headers_.assign(options.capacity, SedChannelHeader{});
     displayFlags.assign(options.capacity, 0);
     capacity_ = options.capacity;
