@@ -8,7 +8,6 @@
 
 #include "config/configuration.h"
 #include "config/settings.h"
-#include "engine/tlutility.h"
 
 namespace corvane {
 
@@ -148,6 +147,7 @@ int RealTimeGofS::CreateX(const double* radii, unsigned pointCount) {
     return -1;
   }
   ready_ = true;
+  sumFirst_ = -1;
   workLnS_.clear();
   workValue_.clear();
   workStdDev_.clear();
@@ -285,6 +285,7 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
 
 int RealTimeGofS::Refreshdcdtvss() {
   if (dcdtStore_) dcdtStore_->Clear();
+  sumFirst_ = -1;
   if (!StepsCanRun()) return -1;
   const ChannelDataStore& scans = *scanStore_;
   const int n = int(scans.CurveCount());
@@ -368,16 +369,45 @@ int RealTimeGofS::MakeAvgdcdt(int k) {
   const unsigned points = sets.PointCount();
   gridValue_.assign(points, 0.0);
   gridError_.assign(points, 0.0);
-  collected_.reserve(std::size_t(count));
+  // Mean and population deviation of the sets with data at each grid point,
+  // summed set by set in increasing order, as the mean-and-deviation helper
+  // sums them, but a whole row at a time. A sum from the same first set is
+  // the previous average's sum plus one row, the very same additions.
+  if (!(sumFirst_ == first && sumLast_ == k - 1 && sum_.size() == points)) {
+    sum_.assign(points, 0.0);
+    count_.assign(points, 0);
+    sumFirst_ = first;
+    sumLast_ = first - 1;
+  }
+  for (int i = sumLast_ + 1; i <= k; ++i) {
+    const double* v = sets.CurveValues(unsigned(i)).data();
+    const double* sd = sets.CurveStdDevs(unsigned(i)).data();
+    for (unsigned g = 0; g < points; ++g) {
+      const bool has = sd[g] > 0;
+      sum_[g] += has ? v[g] : 0.0;  // the sum is never -0, so adding +0 changes nothing
+      count_[g] += has ? 1 : 0;
+    }
+  }
+  sumLast_ = k;
+  mean_.resize(points);
+  squares_.assign(points, 0.0);
+  for (unsigned g = 0; g < points; ++g)
+    mean_[g] = count_[g] > 0 ? sum_[g] / double(count_[g]) : 0.0;
+  for (int i = first; i <= k; ++i) {
+    const double* v = sets.CurveValues(unsigned(i)).data();
+    const double* sd = sets.CurveStdDevs(unsigned(i)).data();
+    for (unsigned g = 0; g < points; ++g) {
+      const double d = v[g] - mean_[g];
+      squares_[g] += sd[g] > 0 ? d * d : 0.0;
+    }
+  }
   int lastComplete = 0;
   for (unsigned g = 0; g < points; ++g) {
-    collected_.clear();
-    for (int i = first; i <= k; ++i)
-      if (sets.StdDev(unsigned(i), g) > 0) collected_.push_back(sets.Value(unsigned(i), g));
-    const int m = int(collected_.size());
+    const int m = count_[g];
     const bool accepted = strict ? m > count - 1 : m > 0;
     if (accepted) {
-      TLUtility::MeanAndDeviation(collected_, gridValue_[g], gridError_[g]);
+      gridValue_[g] = mean_[g];
+      gridError_[g] = std::sqrt(squares_[g] / double(m));
       if (m == count) lastComplete = int(g);
     } else {
       gridValue_[g] = 0.0;
@@ -398,6 +428,7 @@ int RealTimeGofS::MakeAvgdcdt(int k) {
 
 int RealTimeGofS::RefreshAvgdcdt() {
   if (avgStore_) avgStore_->Clear();
+  sumFirst_ = -1;
   const int sets = dcdtStore_ ? int(dcdtStore_->CurveCount()) : 0;
   for (int k = 0; k < sets; ++k) MakeAvgdcdt(k);
   return sets - 1;

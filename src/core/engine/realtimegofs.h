@@ -174,7 +174,10 @@ class RealTimeGofS {
   // Scratch reused across updates so a chain allocates little.
   std::vector<double> setX_, setValue_, setError_, lnRatio_;
   std::vector<double> gridValue_, gridError_;
-  std::vector<double> collected_;
+  // Running sums of the latest average, reused while its first set stays.
+  std::vector<double> sum_, mean_, squares_;
+  std::vector<int> count_;
+  int sumFirst_ = -1, sumLast_ = -1;
 
   void AppendLog(std::string_view text);
   void Message(std::string text);

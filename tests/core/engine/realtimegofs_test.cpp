@@ -14,6 +14,7 @@
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "core/engine/synthetic_run.h"
+#include "engine/tlutility.h"
 
 namespace corvane {
 namespace {
@@ -513,6 +514,39 @@ TEST_P(SingleSpecies, DistributionPeaksAtTheSpeciesS) {
   if (!GetParam().mwGuess) {
     EXPECT_NEAR(gofs.GridValue(peak), std::log(s), 2 * step)
         << "peak at " << RealTimeGofS::SvedbergsFromLnS(gofs.GridValue(peak)) << " S";
+  }
+}
+
+TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
+  // Noisy scans: every average must be, bit for bit, the mean and population
+  // deviation of the sets it names, at every grid point it accepts.
+  settings_->UseMwGuess = GetParam().mwGuess;
+  synthetic::Run run = synthetic::SingleSpeciesRun(60, 600, 90, 4.4e-13, kRpm, 800);
+  std::mt19937 noise(7);
+  std::normal_distribution<double> gauss(0.0, 0.01);
+  for (auto& scan : run.values)
+    for (double& v : scan) v += gauss(noise);
+  ASSERT_EQ(engine_->CreateX(run.radii.data(), unsigned(run.radii.size())), 0);
+  for (std::size_t j = 0; j < run.values.size(); ++j)
+    ASSERT_GE(engine_->AddScan(run.radii.data(), run.values[j].data(), unsigned(run.radii.size()),
+                               run.headers[j]),
+              0);
+  engine_->RunUpdateChain(true);
+  ASSERT_GT(Avgs().CurveCount(), 10u);
+  for (unsigned k = 0; k < Avgs().CurveCount(); ++k) {
+    const SedChannelHeader& h = Avgs().Header(k);
+    for (unsigned g = 0; g < Avgs().PointCount(); ++g) {
+      std::vector<double> values;
+      for (int i = h.firstScan; i <= h.lastScan; ++i)
+        if (Sets().StdDev(unsigned(i), g) > 0) values.push_back(Sets().Value(unsigned(i), g));
+      double mean = 0, deviation = 0;
+      if (!TLUtility::MeanAndDeviation(values, mean, deviation)) {
+        ASSERT_EQ(Avgs().StdDev(k, g), settings_->DefaultNegativeTag);
+        continue;
+      }
+      ASSERT_EQ(Avgs().Value(k, g), mean) << k << " " << g;
+      ASSERT_EQ(Avgs().StdDev(k, g), deviation) << k << " " << g;
+    }
   }
 }
 
