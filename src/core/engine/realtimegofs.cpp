@@ -62,6 +62,37 @@ int ResampleSet(std::span<const double> grid, const double* x, const double* v, 
   return m;
 }
 
+// The averaging loops only choose between values already computed; telling
+// the compiler that no floating-point trap is watched lets it make those
+// choices with vector selects. The results are the same bit for bit.
+#if defined(__GNUC__) && !defined(__clang__)
+#define CORVANE_SELECTS_WITHOUT_TRAPS __attribute__((optimize("no-trapping-math")))
+#else
+#define CORVANE_SELECTS_WITHOUT_TRAPS
+#endif
+
+// Adds the values of one dc/dt set to the running sums at the grid points
+// where the set has data (error > 0), and counts them.
+CORVANE_SELECTS_WITHOUT_TRAPS void AccumulateRow(const double* __restrict value,
+                                                 const double* __restrict error, unsigned points,
+                                                 double* __restrict sum,
+                                                 double* __restrict counted) {
+  // +0 added to a sum that is never -0 leaves it unchanged.
+  for (unsigned g = 0; g < points; ++g) sum[g] += error[g] > 0 ? value[g] : 0.0;
+  for (unsigned g = 0; g < points; ++g) counted[g] += error[g] > 0 ? 1.0 : 0.0;
+}
+
+// Adds the squared distances of one set's values from the mean.
+CORVANE_SELECTS_WITHOUT_TRAPS void AccumulateSquares(const double* __restrict value,
+                                                     const double* __restrict error,
+                                                     const double* __restrict mean, unsigned points,
+                                                     double* __restrict squares) {
+  for (unsigned g = 0; g < points; ++g) {
+    const double d = value[g] - mean[g];
+    squares[g] += error[g] > 0 ? d * d : 0.0;
+  }
+}
+
 }  // namespace
 
 RealTimeGofS::RealTimeGofS(Configuration* config, TCustomSettings& settings,
@@ -375,35 +406,23 @@ int RealTimeGofS::MakeAvgdcdt(int k) {
   // the previous average's sum plus one row, the very same additions.
   if (!(sumFirst_ == first && sumLast_ == k - 1 && sum_.size() == points)) {
     sum_.assign(points, 0.0);
-    count_.assign(points, 0);
+    count_.assign(points, 0.0);
     sumFirst_ = first;
     sumLast_ = first - 1;
   }
-  for (int i = sumLast_ + 1; i <= k; ++i) {
-    const double* v = sets.CurveValues(unsigned(i)).data();
-    const double* sd = sets.CurveStdDevs(unsigned(i)).data();
-    for (unsigned g = 0; g < points; ++g) {
-      const bool has = sd[g] > 0;
-      sum_[g] += has ? v[g] : 0.0;  // the sum is never -0, so adding +0 changes nothing
-      count_[g] += has ? 1 : 0;
-    }
-  }
+  for (int i = sumLast_ + 1; i <= k; ++i)
+    AccumulateRow(sets.CurveValues(unsigned(i)).data(), sets.CurveStdDevs(unsigned(i)).data(),
+                  points, sum_.data(), count_.data());
   sumLast_ = k;
   mean_.resize(points);
   squares_.assign(points, 0.0);
-  for (unsigned g = 0; g < points; ++g)
-    mean_[g] = count_[g] > 0 ? sum_[g] / double(count_[g]) : 0.0;
-  for (int i = first; i <= k; ++i) {
-    const double* v = sets.CurveValues(unsigned(i)).data();
-    const double* sd = sets.CurveStdDevs(unsigned(i)).data();
-    for (unsigned g = 0; g < points; ++g) {
-      const double d = v[g] - mean_[g];
-      squares_[g] += sd[g] > 0 ? d * d : 0.0;
-    }
-  }
+  for (unsigned g = 0; g < points; ++g) mean_[g] = count_[g] > 0 ? sum_[g] / count_[g] : 0.0;
+  for (int i = first; i <= k; ++i)
+    AccumulateSquares(sets.CurveValues(unsigned(i)).data(), sets.CurveStdDevs(unsigned(i)).data(),
+                      mean_.data(), points, squares_.data());
   int lastComplete = 0;
   for (unsigned g = 0; g < points; ++g) {
-    const int m = count_[g];
+    const int m = int(count_[g]);
     const bool accepted = strict ? m > count - 1 : m > 0;
     if (accepted) {
       gridValue_[g] = mean_[g];

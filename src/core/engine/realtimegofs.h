@@ -175,8 +175,7 @@ class RealTimeGofS {
   std::vector<double> setX_, setValue_, setError_, lnRatio_;
   std::vector<double> gridValue_, gridError_;
   // Running sums of the latest average, reused while its first set stays.
-  std::vector<double> sum_, mean_, squares_;
-  std::vector<int> count_;
+  std::vector<double> sum_, count_, mean_, squares_;
   int sumFirst_ = -1, sumLast_ = -1;
 
   void AppendLog(std::string_view text);
