@@ -1,0 +1,335 @@
+// corvane-cli analyse: the analysis window's pipeline for one data set,
+// without a window: read the scans, place the meniscus, run the dc/dt chain
+// and report the newest distribution with its region statistics.
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysissession.h"
+#include "analysis/distfile.h"
+#include "analysis/marks.h"
+#include "cli.h"
+#include "config/configuration.h"
+#include "config/settings.h"
+#include "scandata/gofs2004.h"
+#include "text/number_picture.h"
+
+namespace corvane::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AnalyseOptions {
+  std::string directory;
+  std::string pattern;
+  int channel = -1;
+  std::optional<double> meniscus;
+  std::optional<double> bottom;
+  std::optional<int> mwGuess;
+  bool noMwGuess = false;
+  std::optional<int> first;
+  std::optional<int> last;
+  std::vector<std::string> exclude;
+  std::vector<double> range;
+  std::vector<double> region;
+  double sFactor = 1.0;
+  std::string out;
+  std::string csv;
+  bool json = false;
+};
+
+std::string Json(const std::string& s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"') {
+      out += "\\\"";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonNumber(double x) {
+  return std::isfinite(x) ? FloatText(x) : "null";
+}
+
+// The options the window's fields would refuse, checked before anything is
+// read or written.
+void CheckOptions(const AnalyseOptions& o) {
+  if (o.meniscus && o.bottom && *o.meniscus >= *o.bottom)
+    throw BadInput("analyse: --meniscus must lie inside --bottom");
+  if (o.first && o.last && *o.first > *o.last)
+    throw BadInput("analyse: --first must not be after --last");
+  if (o.mwGuess && o.noMwGuess)
+    throw BadInput("analyse: --mw-guess and --no-mw-guess exclude each other");
+}
+
+// Applies --first/--last and --exclude to the data set's own flags, as the
+// browser's range and exclusions do.
+void SelectFiles(const AnalyseOptions& o, Expt& dataSet) {
+  const int count = dataSet.ScanCount();
+  if (o.first || o.last) {
+    const int first = o.first.value_or(1);
+    const int last = o.last.value_or(count);
+    if (first > count)
+      throw BadInput("analyse: --first " + std::to_string(first) + " is beyond the " +
+                     std::to_string(count) + " matching files");
+    dataSet.UseRange(first, last);
+  }
+  for (const std::string& name : o.exclude) {
+    const int index = dataSet.IndexOfScan((fs::path(dataSet.directory) / name).string());
+    if (index < 0) throw BadInput("analyse: --exclude " + name + ": no such file in the data set");
+    dataSet.SetExcluded(index, true);
+  }
+  if (dataSet.IncludedCount() == 0) throw BadInput("analyse: every matching file is excluded");
+}
+
+struct Outcome {
+  std::string meniscusSource;
+  MarkerPositions markers;
+};
+
+void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
+               const AnalyseOptions& o) {
+  const RealTimeGofS& e = s.Engine();
+  const TAnData& entry = s.Entry();
+  const UpdateChainResult& chain = s.LastChain();
+  out << "{\n  \"directory\": " << Json(s.DataSet().directory)
+      << ",\n  \"pattern\": " << Json(s.DataSet().pattern)
+      << ",\n  \"description\": " << Json(entry.entryDescription)
+      << ",\n  \"meniscus\": " << JsonNumber(e.meniscus)
+      << ",\n  \"meniscus_source\": " << Json(r.meniscusSource)
+      << ",\n  \"bottom\": " << JsonNumber(e.cellBottom) << ",\n  \"scans_read\": " << s.ScansRead()
+      << ",\n  \"scans_skipped\": [";
+  bool first = true;
+  for (const FileSkip& skip : s.SkippedFiles()) {
+    out << (first ? "\n" : ",\n") << "    {\"file\": " << Json(skip.name)
+        << ", \"reason\": " << Json(skip.reason) << "}";
+    first = false;
+  }
+  out << (first ? "]" : "\n  ]") << ",\n  \"dcdt_sets\": " << chain.dcdtSets
+      << ",\n  \"averages\": " << chain.averages << ",\n  \"corrected\": " << chain.corrected;
+  const ChannelDataStore* avg = e.AvgStore();
+  if (avg && avg->CurveCount() > 0) {
+    const SedChannelHeader& h = avg->Header(avg->CurveCount() - 1);
+    out << ",\n  \"newest_average\": {\"first\": " << h.firstScan << ", \"last\": " << h.lastScan
+        << ", \"last_complete_point\": " << h.lastCompletePoint << "}";
+  } else {
+    out << ",\n  \"newest_average\": null";
+  }
+  const PeakPropertiesResult& p = entry.peak;
+  const RegionAveragesResult& a = entry.averages;
+  auto optional = [](bool have, double x) { return have ? JsonNumber(x) : std::string("null"); };
+  out << ",\n  \"s_factor\": " << JsonNumber(o.sFactor) << ",\n  \"range\": ["
+      << JsonNumber(r.markers.lowRange) << ", " << JsonNumber(r.markers.highRange)
+      << "],\n  \"region\": [" << JsonNumber(r.markers.region1) << ", "
+      << JsonNumber(r.markers.region2) << "],\n  \"points\": " << entry.g.Size()
+      << ",\n  \"peak_s\": " << optional(p.computed, p.peakS)
+      << ",\n  \"total_signal\": " << optional(a.computed, a.totalSignal)
+      << ",\n  \"region_signal\": " << optional(a.computed, a.regionSignal)
+      << ",\n  \"sw\": " << optional(a.computed, a.sw)
+      << ",\n  \"fraction_percent\": " << optional(a.computed, a.fractionPercent)
+      << ",\n  \"skew\": " << optional(p.moments, p.skew)
+      << ",\n  \"skew_uncertainty\": " << optional(p.moments, p.skewUncertainty)
+      << ",\n  \"kurtosis\": " << optional(p.moments, p.kurtosis)
+      << ",\n  \"kurtosis_uncertainty\": " << optional(p.moments, p.kurtosisUncertainty) << "\n}\n";
+}
+
+void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r) {
+  const RealTimeGofS& e = s.Engine();
+  const TAnData& entry = s.Entry();
+  const UpdateChainResult& chain = s.LastChain();
+  out << "Data set: " << entry.entryDescription << " (" << s.DataSet().directory << " "
+      << s.DataSet().pattern << ")\n";
+  out << "Scans read: " << s.ScansRead();
+  if (!s.SkippedFiles().empty()) out << ", skipped: " << s.SkippedFiles().size();
+  out << "\n";
+  for (const FileSkip& skip : s.SkippedFiles())
+    out << "  " << skip.name << ": " << skip.reason << "\n";
+  out << "Meniscus: " << FormatFloat("0.0000", e.meniscus) << " cm (" << r.meniscusSource
+      << "), bottom " << FormatFloat("0.000", e.cellBottom) << " cm\n";
+  out << "dc/dt sets: " << chain.dcdtSets << ", averages: " << chain.averages
+      << ", corrected: " << chain.corrected << "\n";
+  const RegionAveragesResult& a = entry.averages;
+  const PeakPropertiesResult& p = entry.peak;
+  if (a.computed) {
+    out << a.rangeText << "\n"
+        << a.regionText << "\n"
+        << a.fractionText << "\n"
+        << a.swText << "\n";
+  } else {
+    out << "Region averages: no signal in the range or region\n";
+  }
+  if (p.computed) {
+    out << p.peakText << "\n";
+    if (p.moments) out << p.skewText << "\n" << p.kurtosisText << "\n";
+  } else {
+    out << "Peak: the region covers one grid point only\n";
+  }
+}
+
+void WriteCsv(const fs::path& path, const AnalysisSession& s, double factor) {
+  const ChannelDataStore* gofs = s.Engine().GofsStore();
+  std::vector<std::string> lines{"grid_index,s_star,value,sd"};
+  if (gofs && gofs->CurveCount() > 0) {
+    const unsigned c = gofs->CurveCount() - 1;
+    for (unsigned i = 0; i < gofs->PointCount(); ++i) {
+      if (gofs->StdDev(c, i) < 0) continue;
+      lines.push_back(std::to_string(i) + "," +
+                      FloatText(factor * RealTimeGofS::SvedbergsFromLnS(gofs->GridValue(i))) + "," +
+                      FloatText(gofs->Value(c, i)) + "," + FloatText(gofs->StdDev(c, i)));
+    }
+  }
+  std::string error;
+  if (!WriteTextLines(path, lines, error)) throw BadInput("analyse: --csv: " + error);
+}
+
+int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
+  CheckOptions(o);
+  std::string error;
+  std::optional<Expt> dataSet = OpenDataSet(o.directory, o.pattern, o.channel, error);
+  if (!dataSet) throw BadInput("analyse: " + error);
+  SelectFiles(o, *dataSet);
+
+  Configuration config(ctx.home);
+  TCustomSettings settings(&config);
+  // A one-off guess for this run: the user's stored setting stays as it is.
+  if (o.mwGuess) {
+    settings.UseMwGuess = true;
+    settings.MwGuess = *o.mwGuess;
+  }
+  if (o.noMwGuess) settings.UseMwGuess = false;
+
+  AnalysisSession session(*dataSet, &config, settings);
+  if (!session.Valid()) throw std::runtime_error("analyse: " + session.lastError());
+  RealTimeGofS& engine = session.Engine();
+  if (o.bottom) engine.cellBottom = *o.bottom;
+  if (o.meniscus) engine.meniscus = *o.meniscus;
+  if (!o.bottom && o.meniscus && *o.meniscus >= engine.cellBottom)
+    throw BadInput("analyse: --meniscus must lie inside the cell bottom (" +
+                   FloatText(engine.cellBottom) + " cm)");
+  session.ScanDataSetDirectory();
+  if (session.ScansRead() < 2) {
+    std::string why =
+        "analyse: fewer than two readable scans (" + std::to_string(session.ScansRead()) + " read)";
+    for (const FileSkip& skip : session.SkippedFiles())
+      why += "; " + skip.name + ": " + skip.reason;
+    throw BadInput(why);
+  }
+
+  Outcome r;
+  if (o.meniscus) {
+    session.SetMeniscus(*o.meniscus);
+    r.meniscusSource = "option";
+  } else {
+    session.EstimateMeniscus();
+    r.meniscusSource = session.MeniscusEstimated() ? "estimate" : "default";
+  }
+
+  MarkerStore marks(&config);
+  r.markers = marks.Positions();
+  if (o.range.size() == 2) {
+    r.markers.lowRange = o.range[0];
+    r.markers.highRange = o.range[1];
+  }
+  if (o.region.size() == 2) {
+    r.markers.region1 = o.region[0];
+    r.markers.region2 = o.region[1];
+  }
+  session.sAxisFactor = o.sFactor;
+  session.RegisterEntry();
+  session.UpdateAnalysis(r.markers);
+
+  if (session.LastChain().corrected == 0) {
+    ctx.err << "corvane-cli: analyse: no distribution: " << session.ScansRead() << " scans gave "
+            << session.LastChain().dcdtSets << " dc/dt sets and " << session.LastChain().averages
+            << " averages\n";
+    return kAnalysisFailed;
+  }
+
+  if (!o.out.empty()) {
+    fs::path out(o.out);
+    std::error_code ec;
+    const TAnData& entry = session.Entry();
+    const std::string lastChar = o.out.substr(o.out.size() - 1);
+    if (fs::is_directory(out, ec) || lastChar == "/" || lastChar == "\\") {
+      fs::path written;
+      if (!SaveDistribution(out, session.DataSet().description, entry.g.x, entry.g.y,
+                            r.markers.lowRange, r.markers.highRange, written, error))
+        throw BadInput("analyse: --out: " + error);
+    } else {
+      if (!WriteTextLines(
+              out, DistributionLines(entry.g.x, entry.g.y, r.markers.lowRange, r.markers.highRange),
+              error))
+        throw BadInput("analyse: --out: " + error);
+    }
+  }
+  if (!o.csv.empty()) WriteCsv(o.csv, session, o.sFactor);
+
+  if (o.json) {
+    WriteJson(ctx.out, session, r, o);
+  } else {
+    WriteSummary(ctx.out, session, r);
+  }
+  return kOk;
+}
+
+CommandRunner SetupAnalyse(CLI::App& app) {
+  auto o = std::make_shared<AnalyseOptions>();
+  CLI::App* sub = app.add_subcommand(
+      "analyse", "dc/dt analysis of one data set: distribution, region statistics, files");
+  sub->add_option("directory", o->directory, "Folder holding the scan files")->required();
+  sub->add_option("--pattern", o->pattern, "File-name pattern of the data set, e.g. *.RA1")
+      ->required();
+  sub->add_option("--channel", o->channel,
+                  "Intensity or fluorescence patterns: 1 sample, 2 reference channel")
+      ->check(CLI::Range(0, 2));
+  sub->add_option("--meniscus", o->meniscus, "Meniscus radius in cm (default: estimated)")
+      ->check(CLI::Range(5.0, 7.5));
+  sub->add_option("--bottom", o->bottom, "Cell bottom radius in cm (default: the setting)")
+      ->check(CLI::Range(5.0, 7.5));
+  sub->add_option("--mw-guess", o->mwGuess,
+                  "Use this molar mass (g/mol) to size the scan windows, for this run only")
+      ->check(CLI::Range(100, 1000000));
+  sub->add_flag("--no-mw-guess", o->noMwGuess, "Size the scan windows without a molar mass guess");
+  sub->add_option("--first", o->first, "First file to use (1-based, name order)")
+      ->check(CLI::PositiveNumber);
+  sub->add_option("--last", o->last, "Last file to use (1-based, name order)")
+      ->check(CLI::PositiveNumber);
+  sub->add_option("--exclude", o->exclude, "File names to leave out");
+  sub->add_option("--range", o->range, "Low and high range marker, S (default: stored markers)")
+      ->expected(2)
+      ->check(CLI::Range(0.01, 5000.0));
+  sub->add_option("--region", o->region, "The two region bars, S (default: stored markers)")
+      ->expected(2)
+      ->check(CLI::Range(0.01, 5000.0));
+  sub->add_option("--s-factor", o->sFactor, "Factor applied to s* (e.g. for viscosity)")
+      ->check(CLI::Range(0.1, 5.0));
+  sub->add_option(
+      "--out", o->out,
+      "Distribution file (.dat) over the range; a folder gets \"<description> g_s.dat\"");
+  sub->add_option("--csv", o->csv, "Every valid point of the newest corrected curve as CSV");
+  sub->add_flag("--json", o->json, "Write a JSON object for machines");
+  return [o](Context& ctx) { return RunAnalyse(*o, ctx); };
+}
+
+const CommandRegistrar registrar("analyse", &SetupAnalyse);
+
+}  // namespace
+
+}  // namespace corvane::cli
