@@ -209,6 +209,35 @@ TEST_F(EngineTest, SetAbscissaIsLnSStarOfTheRadius) {
   EXPECT_GT(valid, 250u);  // 0.23 to 46 S
 }
 
+TEST_F(EngineTest, RadiiOnTheMarginsAreExcluded) {
+  // Radii exactly at meniscus + DefaultMeniscusIgnore and at bottom −
+  // DefaultBottomIgnore are left out; equal signals give 0, still valid.
+  const double inner = engine_->meniscus + settings_->DefaultMeniscusIgnore;
+  const double outer = engine_->cellBottom - settings_->DefaultBottomIgnore;
+  std::vector<double> r{5.99, inner};
+  for (int i = 0; i <= 19; ++i) r.push_back(6.05 + 0.05 * i);
+  r.push_back(outer);
+  r.push_back(7.15);
+  ASSERT_EQ(engine_->CreateX(r.data(), unsigned(r.size())), 0);
+  const std::vector<double> same(r.size(), 0.5);
+  ASSERT_GE(engine_->AddScan(r.data(), same.data(), unsigned(r.size()), Header(1000, kRpm)), 0);
+  ASSERT_GE(engine_->AddScan(r.data(), same.data(), unsigned(r.size()), Header(3000, kRpm)), 0);
+  engine_->RunUpdateChain(false);
+  ASSERT_EQ(Sets().CurveCount(), 1u);
+  const double lowest = LnSAt(6.05, 1500), highest = LnSAt(7.0, 1500);
+  unsigned valid = 0;
+  for (unsigned g = 0; g < Sets().PointCount(); ++g) {
+    const double x = Sets().GridValue(g);
+    const bool inside = x >= lowest && x <= highest;
+    EXPECT_EQ(Sets().StdDev(0, g) > 0, inside) << g;
+    if (inside) {
+      EXPECT_EQ(Sets().Value(0, g), 0.0);
+      ++valid;
+    }
+  }
+  EXPECT_GT(valid, 100u);
+}
+
 TEST_F(EngineTest, ScanAtTimeZeroMakesNoSet) {
   // 1/t is infinite at t = 0: the pair has no harmonic-mean time and is
   // skipped rather than stored with an infinite or undefined value.
