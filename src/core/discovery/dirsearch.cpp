@@ -7,6 +7,12 @@
 
 #include "text/wildcard.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 namespace corvane {
 
 namespace fs = std::filesystem;
@@ -22,11 +28,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool NameBefore(const std::string& a, const std::string& b) {
-  auto ua = Upper(a), ub = Upper(b);
-  return ua != ub ? ua < ub : a < b;
-}
-
 // One listing of one directory: regular files and subdirectories, each
 // sorted. Subdirectory entries keep whether they are symbolic links, which
 // the search needs to find their physical place.
@@ -35,15 +36,62 @@ struct SubDir {
   bool viaLink = false;
 };
 
-bool ListOnce(const std::string& directory, std::vector<std::string>& files,
-              std::vector<SubDir>* subdirs) {
+// Names sorted without regard to case, exact text breaking ties; the upper-
+// case key of each name is made once, not at every comparison.
+template <class T, class NameOf>
+void SortByName(std::vector<T>& items, NameOf nameOf) {
+  if (items.size() < 2) return;
+  std::vector<std::pair<std::string, T>> keyed;
+  keyed.reserve(items.size());
+  for (T& item : items) keyed.emplace_back(Upper(nameOf(item)), std::move(item));
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : nameOf(a.second) < nameOf(b.second);
+  });
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].second);
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+// The entry types come from the listing itself (d_type); only links and
+// file systems that do not report types cost a stat.
+bool ReadEntries(const std::string& directory, std::vector<std::string>& files,
+                 std::vector<SubDir>* subdirs) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return false;
+  const int fd = ::dirfd(dir);
+  // An error part-way through ends this directory's listing; what was read
+  // before it still counts.
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    unsigned char type = entry->d_type;
+    bool link = type == DT_LNK;
+    if (link || type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(fd, name, &st, 0) != 0) continue;  // dangling link
+      type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+      if (!link && type == DT_DIR) {
+        struct stat lst;
+        link = ::fstatat(fd, name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
+      }
+    }
+    if (type == DT_REG) {
+      files.emplace_back(name);
+    } else if (type == DT_DIR && subdirs) {
+      subdirs->push_back({name, link});
+    }
+  }
+  ::closedir(dir);
+  return true;
+}
+#else
+bool ReadEntries(const std::string& directory, std::vector<std::string>& files,
+                 std::vector<SubDir>* subdirs) {
   std::error_code ec;
   fs::directory_iterator it(fs::path(directory), fs::directory_options::none, ec);
   if (ec) return false;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     std::error_code typeEc;
-    // The entry's type comes from the listing itself; only links cost a stat.
     if (entry.is_regular_file(typeEc)) {
       files.push_back(entry.path().filename().string());
     } else if (subdirs && entry.is_directory(typeEc)) {
@@ -51,13 +99,15 @@ bool ListOnce(const std::string& directory, std::vector<std::string>& files,
       subdirs->push_back({entry.path().filename().string(), entry.is_symlink(linkEc)});
     }
   }
-  // An error part-way through ends this directory's listing; what was read
-  // before it still counts.
-  std::sort(files.begin(), files.end(), NameBefore);
-  if (subdirs) {
-    std::sort(subdirs->begin(), subdirs->end(),
-              [](const SubDir& a, const SubDir& b) { return NameBefore(a.name, b.name); });
-  }
+  return true;
+}
+#endif
+
+bool ListOnce(const std::string& directory, std::vector<std::string>& files,
+              std::vector<SubDir>* subdirs) {
+  if (!ReadEntries(directory, files, subdirs)) return false;
+  SortByName(files, [](const std::string& n) -> const std::string& { return n; });
+  if (subdirs) SortByName(*subdirs, [](const SubDir& d) -> const std::string& { return d.name; });
   return true;
 }
 
