@@ -1,0 +1,199 @@
+// corvane-cli watch: the live update of one data set during a run: every
+// interval, list the files the instrument has added, read them, run the
+// dc/dt chain again and print one line.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/analysissession.h"
+#include "analysis/marks.h"
+#include "cli.h"
+#include "config/configuration.h"
+#include "config/settings.h"
+#include "discovery/newfiles.h"
+#include "scandata/expt.h"
+#include "text/number_picture.h"
+
+namespace corvane::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct WatchOptions {
+  std::string directory;
+  std::string pattern;
+  int channel = -1;
+  double interval = 10.0;
+  std::optional<int> untilScans;
+  std::optional<double> timeout;
+  std::optional<double> meniscus;
+  std::optional<double> bottom;
+  std::optional<int> mwGuess;
+  bool noMwGuess = false;
+  std::vector<double> range;
+  std::vector<double> region;
+};
+
+// A run being watched may have written nothing yet: the data set starts empty.
+Expt EmptyDataSet(const WatchOptions& o) {
+  Expt e;
+  e.directory = (fs::path(o.directory) / "").string();
+  e.pattern = o.pattern;
+  e.typeCode = PatternTypeCode(o.pattern);
+  e.description = PatternName(o.pattern);
+  if (IsTwoChannelPattern(o.pattern)) {
+    e.channel = o.channel < 0 ? 1 : o.channel;
+    if (e.channel == 0) throw BadInput("watch: --channel must be 1 or 2 for " + o.pattern);
+  } else if (o.channel > 0) {
+    throw BadInput("watch: --channel " + std::to_string(o.channel) + " does not exist for " +
+                   o.pattern + " (0 only)");
+  }
+  return e;
+}
+
+std::string Number(bool have, std::string_view picture, double x) {
+  return have ? FormatFloat(picture, x) : std::string("-");
+}
+
+void PrintLine(std::ostream& out, AnalysisSession& s, const MarkerPositions& markers) {
+  s.UpdateAnalysis(markers);
+  const TAnData& e = s.Entry();
+  out << "scans " << s.ScansRead() << "  meniscus " << FormatFloat("0.0000", s.Engine().meniscus)
+      << "  peak " << Number(e.peak.computed, "#0.0#", e.peak.peakS) << " S  Sw "
+      << Number(e.averages.computed, "0.00", e.averages.sw) << "  fraction "
+      << Number(e.averages.computed, "0.00", e.averages.fractionPercent) << "%\n";
+  out.flush();
+}
+
+int RunWatch(const WatchOptions& o, Context& ctx) {
+  std::error_code ec;
+  if (!fs::is_directory(o.directory, ec)) throw BadInput("watch: not a directory: " + o.directory);
+  if (o.meniscus && o.bottom && *o.meniscus >= *o.bottom)
+    throw BadInput("watch: --meniscus must lie inside --bottom");
+  if (o.mwGuess && o.noMwGuess)
+    throw BadInput("watch: --mw-guess and --no-mw-guess exclude each other");
+  Expt dataSet = EmptyDataSet(o);
+
+  Configuration config(ctx.home);
+  TCustomSettings settings(&config);
+  if (o.mwGuess) {
+    settings.UseMwGuess = true;
+    settings.MwGuess = *o.mwGuess;
+  }
+  if (o.noMwGuess) settings.UseMwGuess = false;
+  MarkerPositions markers = MarkerStore(&config).Positions();
+  if (o.range.size() == 2) {
+    markers.lowRange = o.range[0];
+    markers.highRange = o.range[1];
+  }
+  if (o.region.size() == 2) {
+    markers.region1 = o.region[0];
+    markers.region2 = o.region[1];
+  }
+
+  AnalysisSession session(dataSet, &config, settings);
+  if (!session.Valid()) throw std::runtime_error("watch: " + session.lastError());
+  if (o.bottom) session.Engine().cellBottom = *o.bottom;
+  if (o.meniscus) session.Engine().meniscus = *o.meniscus;
+
+  // The window estimates the meniscus once; a watch may start before five
+  // scans exist, so it tries again after each update until an estimate holds.
+  auto placeMeniscus = [&] {
+    if (o.meniscus) {
+      if (!session.MeniscusSetByHand()) session.SetMeniscus(*o.meniscus);
+    } else if (!session.MeniscusEstimated()) {
+      session.EstimateMeniscus();
+    }
+  };
+
+  const Clock::time_point start = Clock::now();
+  int shownScans = -1;
+  auto update = [&] {
+    placeMeniscus();
+    if (session.ScansRead() != shownScans) {
+      shownScans = session.ScansRead();
+      if (shownScans > 0) PrintLine(ctx.out, session, markers);
+    }
+  };
+
+  session.ScanDataSetDirectory();
+  update();
+  const auto interval = std::chrono::duration<double>(o.interval);
+  while (true) {
+    if (o.untilScans && session.ScansRead() >= *o.untilScans) return kOk;
+    if (o.timeout && Clock::now() - start >= std::chrono::duration<double>(*o.timeout)) {
+      if (!o.untilScans) return kOk;
+      ctx.err << "corvane-cli: watch: timed out with " << session.ScansRead() << " of "
+              << *o.untilScans << " scans\n";
+      return kAnalysisFailed;
+    }
+    std::this_thread::sleep_for(interval);
+
+    std::vector<std::string> known;
+    for (const PendingFile& f : session.PendingFiles()) known.push_back(f.name);
+    NewFilesPoll poll = ListNewFiles(session.DataSet().directory, o.pattern, known);
+    if (!poll.listed) {
+      ctx.err << "corvane-cli: watch: cannot list " << o.directory << "\n";
+      continue;
+    }
+    std::vector<std::string> names;
+    for (const std::string& path : poll.newPaths)
+      names.push_back(fs::path(path).filename().string());
+    // Scans reach the engine in time order, which is the instrument's name order.
+    std::sort(names.begin(), names.end());
+    bool added = false;
+    for (const std::string& name : names) added = session.AddPendingFile(name) || added;
+    if (added || session.PendingCount() > 0) {
+      session.ProcessFiles();
+      update();
+    }
+  }
+}
+
+CommandRunner SetupWatch(CLI::App& app) {
+  auto o = std::make_shared<WatchOptions>();
+  CLI::App* sub = app.add_subcommand(
+      "watch", "Follow a run: read new scans every interval and print the newest distribution");
+  sub->add_option("directory", o->directory, "Folder the instrument writes the scans to")
+      ->required();
+  sub->add_option("--pattern", o->pattern, "File-name pattern of the data set, e.g. *.IP2")
+      ->required();
+  sub->add_option("--channel", o->channel,
+                  "Intensity or fluorescence patterns: 1 sample, 2 reference channel")
+      ->check(CLI::Range(0, 2));
+  sub->add_option("--interval", o->interval, "Seconds between looks for new files (default 10)")
+      ->check(CLI::Range(0.001, 86400.0));
+  sub->add_option("--until-scans", o->untilScans, "Stop once this many scans have been read")
+      ->check(CLI::PositiveNumber);
+  sub->add_option("--timeout", o->timeout, "Stop after this many seconds")
+      ->check(CLI::Range(0.0, 1.0e7));
+  sub->add_option("--meniscus", o->meniscus, "Meniscus radius in cm (default: estimated)")
+      ->check(CLI::Range(5.0, 7.5));
+  sub->add_option("--bottom", o->bottom, "Cell bottom radius in cm (default: the setting)")
+      ->check(CLI::Range(5.0, 7.5));
+  sub->add_option("--mw-guess", o->mwGuess, "Molar mass guess (g/mol) for this run only")
+      ->check(CLI::Range(100, 1000000));
+  sub->add_flag("--no-mw-guess", o->noMwGuess, "Size the scan windows without a molar mass guess");
+  sub->add_option("--range", o->range, "Low and high range marker, S (default: stored markers)")
+      ->expected(2)
+      ->check(CLI::Range(0.01, 5000.0));
+  sub->add_option("--region", o->region, "The two region bars, S (default: stored markers)")
+      ->expected(2)
+      ->check(CLI::Range(0.01, 5000.0));
+  return [o](Context& ctx) { return RunWatch(*o, ctx); };
+}
+
+const CommandRegistrar registrar("watch", &SetupWatch);
+
+}  // namespace
+
+}  // namespace corvane::cli
