@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysissession.h"
+#include "analysis/simulate.h"
+#include "config/settings.h"
+#include "scandata/gofs2004.h"
+#include "test_paths.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempFolder(const std::string& name) {
+  const fs::path p = fs::temp_directory_path() / "corvane_session_test" / name;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+// A short absorbance run of one 4.4 S species with a sharp meniscus spike.
+SimulationParameters SmallRun(int scans, double meniscus = 6.0) {
+  SimulationParameters p;
+  p.species = {{4.4, 6.0e-7, 1.0}};
+  p.scanCount = scans;
+  p.meniscusCm = meniscus;
+  p.firstRadiusCm = 5.8;
+  p.intervalSeconds = 300;
+  p.noise = 0.002;
+  return p;
+}
+
+Expt DataSetOf(const fs::path& folder, const std::string& pattern) {
+  std::string error;
+  std::optional<Expt> e = OpenDataSet(folder, pattern, -1, error);
+  EXPECT_TRUE(e.has_value()) << error;
+  return e.value_or(Expt{});
+}
+
+std::vector<int> Shown(int n, const ScanDisplaySettings& s, const ManualScanChoice& m,
+                       std::vector<int> flags) {
+  flags.resize(std::size_t(std::max<int>(n, int(flags.size()))), 0);
+  ApplyScanDisplayRules(flags, n, s, m);
+  return DisplayedScans(flags, n);
+}
+
+TEST(ScanDisplayRules, AutomaticChoice) {
+  const ScanDisplaySettings s{20, 10, 5};
+  std::vector<int> all19(19);
+  for (int i = 0; i < 19; ++i) all19[std::size_t(i)] = i;
+  EXPECT_EQ(Shown(19, s, {}, {}), all19);
+  // 100 scans: step 100 / 10 = 10, the first five, 16, 26, ... 96, and the last.
+  EXPECT_EQ(Shown(100, s, {}, std::vector<int>(100, 1)),
+            (std::vector<int>{0, 1, 2, 3, 4, 16, 26, 36, 46, 56, 66, 76, 86, 96, 99}));
+  // A zero DisplayNumberMid does not stall the thinning.
+  EXPECT_EQ(Shown(30, {20, 0, 2}, {}, {}), (std::vector<int>{0, 1, 29}));
+}
+
+TEST(ScanDisplayRules, ManualChoiceThinsOnlyTheLaterScans) {
+  // Chosen at 100 scans: 0, 50 and 99; then 400 more arrive with step 1.
+  std::vector<int> flags(500, 0);
+  flags[0] = flags[50] = flags[99] = 1;
+  const ManualScanChoice m{true, 1, 100};
+  const int step = ApplyScanDisplayRules(flags, 500, {20, 10, 5}, m);
+  EXPECT_EQ(step, 50);  // 500 / 1 exceeds 40
+  std::vector<int> expected{0, 50, 99};
+  for (int i = 149; i <= 499; i += 50) expected.push_back(i);
+  EXPECT_EQ(DisplayedScans(flags, 500), expected);
+  // With few new scans the selector's own step holds.
+  std::vector<int> few(120, 0);
+  EXPECT_EQ(ApplyScanDisplayRules(few, 120, {20, 10, 5}, {true, 3, 100}), 3);
+  EXPECT_EQ(DisplayedScans(few, 120), (std::vector<int>{101, 104, 107, 110, 113, 116, 119}));
+}
+
+TEST(AnalysisSession, PendingFileTooSmallIsReadOnTheNextPass) {
+  const fs::path dir = TempFolder("pending");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(6), dir, error), 6) << error;
+  const std::string last = "00006.RA1";
+  const fs::path lastPath = dir / last;
+  const fs::path kept = dir / "kept.txt";
+  fs::rename(lastPath, kept);
+  std::ofstream(lastPath, std::ios::binary) << "partial";  // 7 bytes, still being written
+
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  ASSERT_TRUE(session.Valid());
+  EXPECT_EQ(session.ScanDataSetDirectory(), 6);
+  EXPECT_EQ(session.ScansRead(), 5);
+  EXPECT_EQ(session.PendingCount(), 1);
+  ASSERT_EQ(session.SkippedFiles().size(), 1u);
+  EXPECT_EQ(session.SkippedFiles()[0].name, last);
+  EXPECT_FALSE(session.SkippedFiles()[0].reason.empty());
+  EXPECT_TRUE(session.SkippedFiles()[0].retried);
+  EXPECT_TRUE(session.LastChain().Ran());
+
+  fs::rename(kept, lastPath);
+  EXPECT_EQ(session.ScanDataSetDirectory(), 0);  // the directory is listed once only
+  EXPECT_FALSE(session.AddPendingFile(last));    // already in the list
+  EXPECT_TRUE(session.ProcessFiles());
+  EXPECT_EQ(session.ScansRead(), 6);
+  EXPECT_EQ(session.PendingCount(), 0);
+  EXPECT_TRUE(session.SkippedFiles().empty());
+  EXPECT_TRUE(session.Entry().changed);
+}
+
+TEST(AnalysisSession, RangeAndExclusionsOfTheDataSetAreHonoured) {
+  const fs::path dir = TempFolder("range");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(8), dir, error), 8) << error;
+  Expt e = DataSetOf(dir, "*.RA1");
+  e.UseRange(2, 7);
+  e.SetExcluded(e.IndexOfScan((dir / "00004.RA1").string()), true);
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(e, nullptr, settings);
+  session.ScanDataSetDirectory();
+  EXPECT_EQ(session.ScansRead(), 5);
+  std::vector<std::string> names;
+  for (const PendingFile& f : session.PendingFiles()) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"00002.RA1", "00003.RA1", "00005.RA1", "00006.RA1",
+                                             "00007.RA1"}));
+  EXPECT_EQ(session.Engine().ScanStore()->Header(0).fileName, "00002.RA1");
+}
+
+struct MeniscusCase {
+  double meniscus;  // where the simulated spike and boundary start
+  int scans;
+  double expected;  // what the session ends with; 6.0 is DefaultMeniscus
+};
+class MeniscusEstimate : public ::testing::TestWithParam<MeniscusCase> {};
+
+TEST_P(MeniscusEstimate, FindsTheSpikeInsideItsWindowOnly) {
+  const MeniscusCase c = GetParam();
+  const fs::path dir = TempFolder("meniscus" + std::to_string(int(c.meniscus * 1000)) + "_" +
+                                  std::to_string(c.scans));
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(c.scans, c.meniscus), dir, error), c.scans) << error;
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.ScanDataSetDirectory();
+  EXPECT_NEAR(session.EstimateMeniscus(), c.expected, 0.005);
+  EXPECT_NEAR(session.Engine().meniscus, c.expected, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeniscusEstimate,
+                         ::testing::Values(MeniscusCase{6.1, 8, 6.1}, MeniscusCase{6.2, 6, 6.2},
+                                           MeniscusCase{6.1, 4, 6.0},  // too few scans
+                                           MeniscusCase{5.81, 8, 6.0}  // below 5.83 cm
+                                           ));
+
+TEST(AnalysisSession, DescriptionInfoAndSAxisFactor) {
+  const fs::path dir = TempFolder("describe");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(12), dir, error), 12) << error;
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.ScanDataSetDirectory();
+  EXPECT_EQ(session.BuildDescription(), "1- 280");
+  EXPECT_EQ(session.ShowExperimentInfo(),
+            (std::vector<std::string>{"Cell 1", "50000 rpm", "20 C", "280 nm"}));
+  const MarkerPositions markers{1.0, 100.0, 2.0, 10.0};
+  session.UpdateAnalysis(markers);
+  const std::vector<double> once = session.Entry().g.x;
+  ASSERT_FALSE(once.empty());
+  session.sAxisFactor = 2.0;
+  session.UpdateAnalysis(markers);
+  ASSERT_EQ(session.Entry().g.x.size(), once.size());
+  EXPECT_DOUBLE_EQ(session.Entry().g.x[0], 2.0 * once[0]);
+  EXPECT_EQ(session.Entry().plus.y[3], session.Entry().g.y[3] + session.Entry().std.y[3]);
+  EXPECT_EQ(session.Entry().signalToNoise.Size(), once.size());
+}
+
+TEST(AnalysisSession, MovingTheJitterBarTransformsTheScansAgain) {
+  const fs::path dir = TempFolder("jitter");
+  SimulationParameters p = SmallRun(6);
+  p.optics = SimulatedOptics::kInterference;
+  p.radialStepCm = 0.002;
+  p.jitter = 0.3;
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(p, dir, error), 6) << error;
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.IP1"), nullptr, settings);
+  ASSERT_TRUE(session.Engine().removeJitter && session.Engine().alignFringes);
+  session.ScanDataSetDirectory();
+  const ChannelDataStore& scans = *session.Engine().ScanStore();
+  auto windowMean = [&](unsigned curve, double r0) {
+    unsigned end = 0;
+    while (end < scans.PointCount() && scans.GridValue(end) <= r0) ++end;
+    double sum = 0;
+    for (unsigned i = end - unsigned(settings.JitterWindow); i <= end; ++i)
+      sum += scans.Value(curve, i);
+    return sum / (settings.JitterWindow + 1);
+  };
+  // Zeroed in the air space; in the plateau the scans carry the loading.
+  session.SetMeniscus(6.0);
+  EXPECT_GT(std::abs(windowMean(3, 6.6)), 0.5);
+  session.SetJitterPosition(6.6);
+  for (unsigned c = 0; c < scans.CurveCount(); ++c) EXPECT_NEAR(windowMean(c, 6.6), 0.0, 1e-9);
+}
+
+// The committed example run: 4.4 S monomer (0.88) and 6.6 S dimer (0.12)
+// at 50000 rpm, D 6.0e-7 and 4.6e-7 cm²/s, meniscus 6.0 cm.
+TEST(AnalysisSessionExample, MonomerAndDimerWhereThePhysicsPutsThem) {
+  TCustomSettings settings(nullptr);
+  // The guess a user gives for serum albumin (66 kDa); the default 10 kDa guess
+  // widens the averaging window so far that the two species merge.
+  settings.UseMwGuess = true;
+  settings.MwGuess = 66000;
+  Expt e = DataSetOf(fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1", "*.RA1");
+  ASSERT_EQ(e.ScanCount(), 70);
+  // The dimer reaches the cell bottom after about 10000 s; the first 40 scans
+  // (to 7320 s) still hold its whole boundary.
+  e.UseRange(1, 40);
+  AnalysisSession session(e, nullptr, settings);
+  session.ScanDataSetDirectory();
+  ASSERT_EQ(session.ScansRead(), 40);
+  EXPECT_NEAR(session.EstimateMeniscus(), 6.0, 0.005);
+
+  // Monomer region. At mid-run (t ≈ 6000 s) diffusion spreads the monomer by
+  // √(2Dt)/(r·ω²t) ≈ 0.8 S, so the region 3.0–5.8 S holds ±1.75σ of it and a
+  // little of the dimer's low side: its weight average sits near 4.4 S.
+  session.UpdateAnalysis({2.0, 12.0, 3.0, 5.8});
+  const TAnData& a = session.Entry();
+  ASSERT_TRUE(a.peak.computed && a.averages.computed);
+  EXPECT_NEAR(a.peak.peakS, 4.4, 0.2);
+  EXPECT_NEAR(a.averages.sw, 4.4, 0.2);
+
+  // Dimer region above 5.8 S. The distribution is the signal at the time of
+  // the scans, each species diluted by e^(−2sω²t): at t ≈ 6000 s the dimer
+  // keeps 0.12·0.80 and the monomer 0.88·0.87, so the dimer is 11 % of the
+  // signal; the monomer's tail above 5.8 S (about 4 % of it) adds some 3 %.
+  session.UpdateAnalysis({2.0, 12.0, 5.8, 11.0});
+  EXPECT_NEAR(session.Entry().averages.fractionPercent, 14.0, 4.0);
+  EXPECT_NEAR(session.Entry().averages.sw, 6.6, 0.3);
+}
+
+}  // namespace
+}  // namespace corvane
