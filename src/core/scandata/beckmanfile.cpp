@@ -36,17 +36,78 @@ double OutOfRangeValue(const char* s, const char* end) {
   return negative ? -inf : inf;
 }
 
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case of scan data, "5.9010" or "-4.20000E-0003": a mantissa of
+// at most 2^53 and a power of ten that a double holds exactly give the
+// correctly rounded value with one multiplication or division, the same
+// value from_chars gives, several times faster. Anything else (more digits,
+// large exponents, inf, nan) is left to from_chars by returning false.
+bool FastDecimal(const char* s, const char* e, double& out, const char*& stop) {
+  const char* p = s;
+  const bool negative = p != e && *p == '-';
+  if (negative) ++p;
+  // Unsigned arithmetic may wrap on long digit runs; those are refused below.
+  std::uint64_t m = 0;
+  const char* first = p;
+  for (; p != e && IsDigit(*p); ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  std::ptrdiff_t digits = p - first;
+  int scale = 0;
+  if (p != e && *p == '.') {
+    const char* fraction = ++p;
+    for (; p != e && IsDigit(*p); ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+    scale = -static_cast<int>(p - fraction);
+    digits += p - fraction;
+  }
+  // 19 digits, leading zeros included, always fit in 64 bits.
+  if (digits == 0 || digits > 19) return false;
+  if (p != e && (*p == 'e' || *p == 'E')) {
+    // An exponent counts only with at least one digit; "1E" is the number 1.
+    const char* q = p + 1;
+    const bool negativeExponent = q != e && *q == '-';
+    if (q != e && (*q == '-' || *q == '+')) ++q;
+    if (q != e && IsDigit(*q)) {
+      int x = 0;
+      for (; q != e && IsDigit(*q); ++q) {
+        if (x < 10000) x = x * 10 + (*q - '0');
+      }
+      scale += negativeExponent ? -x : x;
+      p = q;
+    }
+  }
+  double v = 0.0;
+  if (m != 0) {
+    if (m > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+    v = scale < 0 ? static_cast<double>(m) / kExactPow10[-scale]
+                  : static_cast<double>(m) * kExactPow10[scale];
+  }
+  out = negative ? -v : v;
+  stop = p;
+  return true;
+}
+
 // One "%lf" conversion: leading blanks, an optional sign (from_chars refuses
 // '+'), any exponent width (E09, E-001, E+0002, e-01). Returns false, leaving
 // `out` and `q` alone, when no number starts here.
 bool ScanDouble(const char*& q, const char* e, double& out) {
-  SkipBlanks(q, e);
+  while (q != e && (*q == ' ' || IsBlank(*q))) ++q;
   const char* s = q;
   if (s != e && *s == '+') {
     ++s;
     if (s != e && (*s == '-' || *s == '+')) return false;
   }
   double v = 0.0;
+  if (FastDecimal(s, e, v, q)) {
+    out = v;
+    return true;
+  }
   auto [ptr, ec] = std::from_chars(s, e, v);
   if (ec == std::errc::invalid_argument) return false;
   if (ec == std::errc::result_out_of_range) v = OutOfRangeValue(s, ptr);

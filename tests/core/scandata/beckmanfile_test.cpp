@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "test_paths.h"
 
@@ -282,6 +286,54 @@ TEST(BeckmanFile, ReusedReaderReplacesEverything) {
   // Columns the second file lacks are zero, not left from the first.
   EXPECT_EQ(f.stdDev[0], 0.0);
   EXPECT_EQ(f.radius[3], 0.0);
+}
+
+// Every number form a writer may use reads as exactly the double that a
+// correctly rounding parser gives.
+TEST(BeckmanFile, NumbersReadCorrectlyRounded) {
+  std::mt19937_64 rng(20240611);
+  std::vector<std::string> tokens = {"0.1",
+                                     "-0.0",
+                                     "5.8999",
+                                     "1.0E+0002",
+                                     "+7.25",
+                                     "9007199254740993",
+                                     "12345678901234567890123",
+                                     "1e-30",
+                                     "4.94e-324",
+                                     "1.7976931348623157e308",
+                                     "0.000000000000000000000001",
+                                     "123456789.123456789",
+                                     "-4.20000E-0003",
+                                     "3.6450E09",
+                                     "2.00451e+00",
+                                     "1E"};
+  const char* formats[] = {"%.4f", "%.5E", "%.17g", "%.3e", "%.20f", "%.12E"};
+  for (int i = 0; i < 3000; ++i) {
+    const double x = std::ldexp(static_cast<double>(rng() >> 11) / 9007199254740992.0,
+                                static_cast<int>(rng() % 140) - 70) *
+                     ((rng() & 1) ? -1.0 : 1.0);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, formats[i % 6], x);
+    std::string t = buf;
+    // The instrument pads exponents to three or four digits.
+    if (i % 5 == 0 && t.find('E') != std::string::npos) t.insert(t.find('E') + 2, "0");
+    tokens.push_back(t);
+  }
+  TempDir dir;
+  std::string text = "cm/pixel: 0.0007, Numbers\r\nP 1 20.0 40000 1000 1.0E10 675 50\r\n";
+  for (const std::string& t : tokens) text += "   " + t + "  " + t + "\r\n";
+  BeckmanFile f;
+  ASSERT_GT(f.ReadScanFile(dir.Write("numbers.IP1", text), 0), 0) << f.lastError();
+  ASSERT_EQ(f.pointCount, static_cast<int>(tokens.size()));
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    const std::string unsignedText = t[0] == '+' ? t.substr(1) : t;
+    double expected = 0.0;
+    std::from_chars(unsignedText.data(), unsignedText.data() + unsignedText.size(), expected);
+    EXPECT_EQ(f.radius[i], expected) << t;
+    EXPECT_EQ(std::signbit(f.value[i]), std::signbit(expected)) << t;
+  }
 }
 
 struct RealCase {
