@@ -78,6 +78,19 @@ TEST(Expt, NoMatchingFileMakesNoDataSet) {
   EXPECT_EQ(drawn, 0);  // no id wasted
 }
 
+TEST(Expt, IdsFromTheConfigurationDifferAcrossRuns) {
+  const fs::path home = fs::temp_directory_path() / "corvane_scandata_expt_ids";
+  fs::remove_all(home);
+  fs::create_directories(home);
+  std::set<int> ids;
+  for (int run = 0; run < 2; ++run) {
+    Configuration config(home);
+    for (const Expt& e : CreateDataSets("/d/", "0*.RI3", kListing, config)) ids.insert(e.id);
+  }
+  EXPECT_EQ(ids.size(), 4u);
+  fs::remove_all(home);
+}
+
 TEST(Expt, MatchingIgnoresCaseAndKeepsListingOrder) {
   const auto sets = CreateDataSets("/d/", "0*.RA?", kListing, Counter());
   ASSERT_EQ(sets.size(), 1u);
