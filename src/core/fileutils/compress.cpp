@@ -40,7 +40,7 @@ bool Inflate(const fs::path& path, std::uint64_t maxBytes, TransferSizes& sizes,
     size_t got = input.Read(buffer.data(), buffer.size());
     if (got > 0 && !sink(buffer.data(), got)) return false;
     if (input.failed()) {
-      sizes.error = path.string() + ": " + input.ErrorText();
+      sizes.error = input.ErrorText();
       return false;
     }
     if (got < buffer.size()) break;

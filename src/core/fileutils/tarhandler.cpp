@@ -67,17 +67,24 @@ fs::path TarBaseDirectory(const fs::path& archive) {
 }
 
 std::optional<std::string> TarWavelength(std::string_view headerLine) {
-  // Headers are often padded with a trailing space; the characters counted
-  // from the end are those of the last field, not of the padding.
-  while (!headerLine.empty() && IsBlank(headerLine.back())) headerLine.remove_suffix(1);
-  if (headerLine.size() < 5) return std::nullopt;
-  std::string_view chars = headerLine.substr(headerLine.size() - 5, 3);
-  std::string_view digits = chars;
-  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  // The wavelength field is the one before the trailing count. Counting
+  // characters from the end of the line would misread headers padded with a
+  // trailing space or with a two-digit count ("280 20").
+  std::string_view fields[2];
+  size_t end = headerLine.size();
+  for (std::string_view& field : fields) {
+    while (end > 0 && IsBlank(headerLine[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && !IsBlank(headerLine[start - 1])) --start;
+    if (start == end) return std::nullopt;
+    field = headerLine.substr(start, end - start);
+    end = start;
+  }
+  std::string_view chars =
+      fields[1].substr(fields[1].size() - std::min<size_t>(3, fields[1].size()));
   int nm = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), nm);
-  if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() &&
-      (nm < 190 || nm > 650)) {
+  auto [stop, ec] = std::from_chars(chars.data(), chars.data() + chars.size(), nm);
+  if (ec == std::errc() && stop == chars.data() + chars.size() && (nm < 190 || nm > 650)) {
     return std::nullopt;
   }
   return std::string(chars);

@@ -54,11 +54,10 @@ bool IsTarGzName(const std::filesystem::path& archive);
 /// name up to the first dot (run1.tar.gz in /x gives /x/run1).
 std::filesystem::path TarBaseDirectory(const std::filesystem::path& archive);
 
-/// The wavelength folder of an extracted scan: the three characters of the
-/// scan header that end two characters before its end (trailing white space
-/// ignored), i.e. the last digits of the wavelength field before the
-/// one-digit trailing count. Nothing when they read as an integer outside
-/// 190–650 nm; otherwise the characters as they stand.
+/// The wavelength folder of an extracted scan: the last three characters of
+/// the scan header's wavelength field (the field before the trailing count),
+/// unrounded. Nothing when they read as an integer outside 190–650 nm or the
+/// header has fewer than two fields; otherwise the characters as they stand.
 std::optional<std::string> TarWavelength(std::string_view headerLine);
 
 /// Extracts every file of a gzip-compressed tar archive of scan files into

@@ -43,11 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TarWavelengthCase{"R 1 20.0 40000 1234 1.23E10 650 1", "650"},
                       TarWavelengthCase{"R 1 20.0 40000 1234 1.23E10 189 1", nullptr},
                       TarWavelengthCase{"R 1 20.0 40000 1234 1.23E10 700 1", nullptr},
-                      // Padding after the trailing count is not part of the field.
+                      // Padding after the trailing count, and a two-digit count.
                       TarWavelengthCase{"R 1 03.9  9000 0005858 3.6450E09 281 5 ", "281"},
+                      TarWavelengthCase{"R 1 10.0 16000 0021864 6.1260E10 230 20", "230"},
                       // Characters that are no number are used as they stand.
                       TarWavelengthCase{"R 1 20.0 40000 1234 1.23E10 2x0 1", "2x0"},
-                      TarWavelengthCase{"R 1", nullptr}));
+                      TarWavelengthCase{"R 1 20.0 40000 1234 1.23E10 1000 1", nullptr},
+                      TarWavelengthCase{"R", nullptr}));
 
 TEST(TarNames, OnlyLowerCaseGzAndBaseFolderUpToTheFirstDot) {
   EXPECT_TRUE(IsTarGzName("/x/run1.tar.gz"));

@@ -1,0 +1,58 @@
+// corvane-cli compress / decompress: ".Zlib" report files, as the desktop
+// program's compression dialog makes and reads them.
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "cli.h"
+#include "fileutils/compress.h"
+
+namespace corvane::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunTransfer(const std::string& file, bool compress, Context& ctx) {
+  const fs::path input(file);
+  std::error_code ec;
+  if (!fs::is_regular_file(input, ec)) throw BadInput("cannot read " + file);
+  fileutils::TransferSizes sizes;
+  const fs::path output =
+      compress ? fileutils::CompressedFileName(input) : fileutils::DecompressedFileName(input);
+  bool ok =
+      compress ? fileutils::CompressFile(input, &sizes) : fileutils::DecompressFile(input, &sizes);
+  if (!ok) {
+    throw BadInput((compress ? "cannot compress " : "cannot decompress ") + file +
+                   (sizes.error.empty() ? std::string() : ": " + sizes.error));
+  }
+  ctx.out << output.string() << "\n";
+  ctx.out << "Size in bytes " << sizes.inBytes << "\n";
+  ctx.out << "Size out bytes " << sizes.outBytes << "\n";
+  return kOk;
+}
+
+CommandRunner SetupCompress(CLI::App& app) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* sub = app.add_subcommand(
+      "compress", "Compress FILE into FILE's name with the extension replaced by .Zlib");
+  sub->add_option("FILE", *file, "File to compress")->required();
+  return [file](Context& ctx) { return RunTransfer(*file, true, ctx); };
+}
+
+CommandRunner SetupDecompress(CLI::App& app) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* sub = app.add_subcommand(
+      "decompress", "Decompress a .Zlib FILE into FILE's name without its extension");
+  sub->add_option("FILE", *file, "Compressed file")->required();
+  return [file](Context& ctx) { return RunTransfer(*file, false, ctx); };
+}
+
+const CommandRegistrar compressRegistrar("compress", SetupCompress);
+const CommandRegistrar decompressRegistrar("decompress", SetupDecompress);
+
+}  // namespace
+
+}  // namespace corvane::cli

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli.h"
+#include "core/fileutils/tarwriter.h"
+
+namespace corvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using corvane::testing::FilesBelow;
+using corvane::testing::Gzip;
+using corvane::testing::MakeTar;
+using corvane::testing::ReadBytes;
+using corvane::testing::ScanText;
+using corvane::testing::TempFolder;
+using corvane::testing::WriteBytes;
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class FileUtilsCli : public ::testing::Test {
+ protected:
+  TempFolder dir{"cli-fileutils"};
+  TempFolder home{"cli-fileutils-home"};
+  CliRun Run(std::vector<std::string> args) {
+    std::vector<const char*> argv = {"corvane-cli", "--home", nullptr};
+    std::string homeText = home.path().string();
+    argv[2] = homeText.c_str();
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    int code = corvane::cli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+  }
+  const std::string scan = ScanText("R 1 20.0 40000 1234 1.23E10 280 1");
+};
+
+TEST_F(FileUtilsCli, SortUsesTheHomePatternList) {
+  WriteBytes(dir.path() / "00001.RA1", scan);
+  WriteBytes(dir.path() / "00002.IP2", ScanText("P 2 20.0 50000 0000190 1.9906E09 675 50"));
+  CliRun r = Run({"sort", dir.path().string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("2 copied, 0 already present"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir.path() / "Cell1/Absorbance/280/00001.RA1"));
+  EXPECT_TRUE(fs::exists(dir.path() / "Cell2/Interference/00002.IP2"));
+  EXPECT_TRUE(fs::exists(home.path() / "Filetypes.cfg"));
+
+  EXPECT_EQ(Run({"sort", (dir.path() / "absent").string()}).code, kBadInput);
+  CliRun missing =
+      Run({"sort", dir.path().string(), "--patterns", (dir.path() / "none.cfg").string()});
+  EXPECT_EQ(missing.code, kBadInput);
+  EXPECT_NE(missing.err.find(" isn't a valid path"), std::string::npos);
+}
+
+TEST_F(FileUtilsCli, ExtractReportsProgressOnStandardError) {
+  fs::path archive = dir.path() / "run2.tar.gz";
+  WriteBytes(archive, Gzip(MakeTar({{"xl/00001.RA1", scan}, {"xl/00002.RA1", scan}})));
+  CliRun r = Run({"extract", archive.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("Expanding file 2: 00002.RA1"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("Expanded 2 files from " + archive.string()), std::string::npos);
+  EXPECT_EQ(FilesBelow(dir.path() / "run2"),
+            (std::vector<std::string>{"Cell1/Absorbance/280/00001.RA1",
+                                      "Cell1/Absorbance/280/00002.RA1"}));
+
+  // Bad input: a plain tar, a name not ending in .gz, refused entry names.
+  WriteBytes(dir.path() / "plain.gz", MakeTar({{"00001.RA1", scan}}));
+  CliRun plain = Run({"extract", (dir.path() / "plain.gz").string()});
+  EXPECT_EQ(plain.code, kBadInput);
+  EXPECT_NE(plain.err.find(" is not a tar.gz file"), std::string::npos);
+  WriteBytes(dir.path() / "RUN.TAR.GZ", Gzip(MakeTar({{"00001.RA1", scan}})));
+  EXPECT_EQ(Run({"extract", (dir.path() / "RUN.TAR.GZ").string()}).code, kBadInput);
+  WriteBytes(dir.path() / "evil.tar.gz", Gzip(MakeTar({{"x/..", scan}, {"ok.RA1", scan}})));
+  CliRun evil = Run({"extract", (dir.path() / "evil.tar.gz").string()});
+  EXPECT_EQ(evil.code, kBadInput);
+  EXPECT_NE(evil.err.find("Skipped x/.."), std::string::npos) << evil.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "evil/Cell1/Absorbance/280/ok.RA1"));
+}
+
+TEST_F(FileUtilsCli, CompressAndDecompressRoundTrip) {
+  WriteBytes(dir.path() / "Report.RTF", scan);
+  CliRun c = Run({"compress", (dir.path() / "Report.RTF").string()});
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_NE(c.out.find("Size in bytes " + std::to_string(scan.size())), std::string::npos);
+  fs::remove(dir.path() / "Report.RTF");
+  CliRun d = Run({"decompress", (dir.path() / "Report.Zlib").string()});
+  ASSERT_EQ(d.code, 0) << d.err;
+  EXPECT_EQ(ReadBytes(dir.path() / "Report"), scan);
+
+  WriteBytes(dir.path() / "bad.Zlib", ReadBytes(dir.path() / "Report.Zlib").substr(0, 20));
+  CliRun bad = Run({"decompress", (dir.path() / "bad.Zlib").string()});
+  EXPECT_EQ(bad.code, kBadInput);
+  EXPECT_FALSE(fs::exists(dir.path() / "bad"));
+  EXPECT_EQ(Run({"compress", (dir.path() / "absent").string()}).code, kBadInput);
+}
+
+}  // namespace
+}  // namespace corvane::cli
