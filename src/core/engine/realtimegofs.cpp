@@ -71,25 +71,24 @@ int ResampleSet(std::span<const double> grid, const double* x, const double* v, 
 #define CORVANE_SELECTS_WITHOUT_TRAPS
 #endif
 
-// Adds the values of one dc/dt set to the running sums at the grid points
-// where the set has data (error > 0), and counts them.
-CORVANE_SELECTS_WITHOUT_TRAPS void AccumulateRow(const double* __restrict value,
-                                                 const double* __restrict error, unsigned points,
-                                                 double* __restrict sum,
-                                                 double* __restrict counted) {
-  // +0 added to a sum that is never -0 leaves it unchanged.
-  for (unsigned g = 0; g < points; ++g) sum[g] += error[g] > 0 ? value[g] : 0.0;
-  for (unsigned g = 0; g < points; ++g) counted[g] += error[g] > 0 ? 1.0 : 0.0;
+// Adds one dc/dt set to the running sums: its values where it has data
+// (+0 elsewhere, which leaves a sum that is never -0 unchanged) and a count.
+CORVANE_SELECTS_WITHOUT_TRAPS void AccumulateRow(const double* __restrict maskedValue,
+                                                 const unsigned char* __restrict hasData,
+                                                 unsigned points, double* __restrict sum,
+                                                 int* __restrict counted) {
+  for (unsigned g = 0; g < points; ++g) sum[g] += maskedValue[g];
+  for (unsigned g = 0; g < points; ++g) counted[g] += hasData[g];
 }
 
 // Adds the squared distances of one set's values from the mean.
 CORVANE_SELECTS_WITHOUT_TRAPS void AccumulateSquares(const double* __restrict value,
-                                                     const double* __restrict error,
+                                                     const unsigned char* __restrict hasData,
                                                      const double* __restrict mean, unsigned points,
                                                      double* __restrict squares) {
   for (unsigned g = 0; g < points; ++g) {
     const double d = value[g] - mean[g];
-    squares[g] += error[g] > 0 ? d * d : 0.0;
+    squares[g] += hasData[g] ? d * d : 0.0;
   }
 }
 
@@ -171,6 +170,8 @@ int RealTimeGofS::CreateX(const double* radii, unsigned pointCount) {
         avgStore_->PointCount() != unsigned(gridPoints) ||
         gofsStore_->PointCount() != unsigned(gridPoints))
       throw std::bad_alloc();
+    maskedValues_.assign(std::size_t(dcdtStore_->Capacity()) * dcdtStore_->PointCount(), 0.0);
+    hasData_.assign(maskedValues_.size(), 0);
   } catch (const std::exception&) {
     ClearChannelData();
     AppendLog("Unexpected error in CreateX.  ");
@@ -179,6 +180,7 @@ int RealTimeGofS::CreateX(const double* radii, unsigned pointCount) {
   }
   ready_ = true;
   sumFirst_ = -1;
+  preparedSets_ = 0;
   workLnS_.clear();
   workValue_.clear();
   workStdDev_.clear();
@@ -317,6 +319,7 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
 int RealTimeGofS::Refreshdcdtvss() {
   if (dcdtStore_) dcdtStore_->Clear();
   sumFirst_ = -1;
+  preparedSets_ = 0;
   if (!StepsCanRun()) return -1;
   const ChannelDataStore& scans = *scanStore_;
   const int n = int(scans.CurveCount());
@@ -404,25 +407,41 @@ int RealTimeGofS::MakeAvgdcdt(int k) {
   // summed set by set in increasing order, as the mean-and-deviation helper
   // sums them, but a whole row at a time. A sum from the same first set is
   // the previous average's sum plus one row, the very same additions.
+  // Each set's validity as one byte per point, and its values with +0 where
+  // it has none: half the memory traffic of values and errors, made once per
+  // refresh for every set the averages reach.
+  for (; preparedSets_ <= unsigned(k); ++preparedSets_) {
+    const unsigned i = preparedSets_;
+    const double* v = sets.CurveValues(i).data();
+    const double* sd = sets.CurveStdDevs(i).data();
+    double* mv = maskedValues_.data() + std::size_t(i) * points;
+    unsigned char* has = hasData_.data() + std::size_t(i) * points;
+    for (unsigned g = 0; g < points; ++g) {
+      has[g] = sd[g] > 0 ? 1 : 0;
+      mv[g] = has[g] ? v[g] : 0.0;
+    }
+  }
   if (!(sumFirst_ == first && sumLast_ == k - 1 && sum_.size() == points)) {
     sum_.assign(points, 0.0);
-    count_.assign(points, 0.0);
+    count_.assign(points, 0);
     sumFirst_ = first;
     sumLast_ = first - 1;
   }
   for (int i = sumLast_ + 1; i <= k; ++i)
-    AccumulateRow(sets.CurveValues(unsigned(i)).data(), sets.CurveStdDevs(unsigned(i)).data(),
-                  points, sum_.data(), count_.data());
+    AccumulateRow(maskedValues_.data() + std::size_t(i) * points,
+                  hasData_.data() + std::size_t(i) * points, points, sum_.data(), count_.data());
   sumLast_ = k;
   mean_.resize(points);
   squares_.assign(points, 0.0);
-  for (unsigned g = 0; g < points; ++g) mean_[g] = count_[g] > 0 ? sum_[g] / count_[g] : 0.0;
+  for (unsigned g = 0; g < points; ++g)
+    mean_[g] = count_[g] > 0 ? sum_[g] / double(count_[g]) : 0.0;
   for (int i = first; i <= k; ++i)
-    AccumulateSquares(sets.CurveValues(unsigned(i)).data(), sets.CurveStdDevs(unsigned(i)).data(),
-                      mean_.data(), points, squares_.data());
+    AccumulateSquares(sets.CurveValues(unsigned(i)).data(),
+                      hasData_.data() + std::size_t(i) * points, mean_.data(), points,
+                      squares_.data());
   int lastComplete = 0;
   for (unsigned g = 0; g < points; ++g) {
-    const int m = int(count_[g]);
+    const int m = count_[g];
     const bool accepted = strict ? m > count - 1 : m > 0;
     if (accepted) {
       gridValue_[g] = mean_[g];

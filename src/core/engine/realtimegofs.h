@@ -175,7 +175,13 @@ class RealTimeGofS {
   std::vector<double> setX_, setValue_, setError_, lnRatio_;
   std::vector<double> gridValue_, gridError_;
   // Running sums of the latest average, reused while its first set stays.
-  std::vector<double> sum_, count_, mean_, squares_;
+  std::vector<double> sum_, mean_, squares_;
+  std::vector<int> count_;
+  // Per dc/dt set of the current refresh: values where it has data (+0
+  // elsewhere) and a byte telling where it has data; sets 0 ... preparedSets_ - 1.
+  std::vector<double> maskedValues_;
+  std::vector<unsigned char> hasData_;
+  unsigned preparedSets_ = 0;
   int sumFirst_ = -1, sumLast_ = -1;
 
   void AppendLog(std::string_view text);
