@@ -538,15 +538,21 @@ int RealTimeGofS::MakeCorrecteddCdT(int k) {
   const double t = header.time;
   const unsigned baseCurve = k == 0 ? 0u : unsigned(k - 1);
   const unsigned points = avgs.PointCount();
-  std::vector<double> lnS, avg, base;
-  lnS.reserve(points);
-  avg.reserve(points);
-  base.reserve(points);
+  const std::span<const double> grid = avgs.Grid();
+  const std::span<const double> values = avgs.CurveValues(unsigned(k));
+  const std::span<const double> errors = avgs.CurveStdDevs(unsigned(k));
+  const std::span<const double> previous = avgs.CurveValues(baseCurve);
+  std::vector<double>& lnS = corrLnS_;
+  std::vector<double>& avg = corrAvg_;
+  std::vector<double>& base = corrBase_;
+  lnS.clear();
+  avg.clear();
+  base.clear();
   for (unsigned g = 0; g < points; ++g) {
-    if (avgs.StdDev(unsigned(k), g) >= 0) {
-      lnS.push_back(avgs.GridValue(g));
-      avg.push_back(avgs.Value(unsigned(k), g));
-      base.push_back(avgs.Value(baseCurve, g));
+    if (errors[g] >= 0) {
+      lnS.push_back(grid[g]);
+      avg.push_back(values[g]);
+      base.push_back(previous[g]);
     }
   }
   const int m = int(lnS.size());
@@ -558,16 +564,15 @@ int RealTimeGofS::MakeCorrecteddCdT(int k) {
     return -1;
   }
 
-  std::vector<double> corr, integral, expS;
-  CorrectForDilution(lnS, avg, base, omega2, t, corr, integral, expS,
+  CorrectForDilution(lnS, avg, base, omega2, t, corr_, integral_, expS_,
                      [this] { Message(kIntegralStepFailed); });
 
-  const std::vector<double> positive(std::size_t(m), settings_.DefaultPositiveError);
+  positive_.assign(std::size_t(m), settings_.DefaultPositiveError);
   ChannelDataStore& gofs = *gofsStore_;
-  const int d = gofs.AddCurve(lnS, corr, positive, header, header.time);
+  const int d = gofs.AddCurve(lnS, corr_, positive_, header, header.time);
   if (d < 0) return m;
   // The band shown with s g(s*) is the spread of the averaged sets.
-  for (unsigned g = 0; g < points; ++g) gofs.SetStdDev(unsigned(d), g, avgs.StdDev(unsigned(k), g));
+  for (unsigned g = 0; g < points; ++g) gofs.SetStdDev(unsigned(d), g, errors[g]);
 
   // Working arrays for the plot: every grid point on the engine's first
   // corrected curve, afterwards the points up to the last complete one.
@@ -578,7 +583,7 @@ int RealTimeGofS::MakeCorrecteddCdT(int k) {
   for (unsigned g = 0; g < fillTo; ++g) {
     workLnS_.push_back(gofs.GridValue(g));
     workValue_.push_back(gofs.Value(unsigned(d), g));
-    workStdDev_.push_back(avgs.StdDev(unsigned(k), g));
+    workStdDev_.push_back(errors[g]);
   }
   workFilledOnce_ = true;
   return m;

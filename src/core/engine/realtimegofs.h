@@ -174,6 +174,7 @@ class RealTimeGofS {
   // Scratch reused across updates so a chain allocates little.
   std::vector<double> setX_, setValue_, setError_, lnRatio_;
   std::vector<double> gridValue_, gridError_;
+  std::vector<double> corrLnS_, corrAvg_, corrBase_, corr_, integral_, expS_, positive_;
   // Running sums of the latest average, reused while its first set stays.
   std::vector<double> sum_, mean_, squares_;
   std::vector<int> count_;
