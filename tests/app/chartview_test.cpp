@@ -98,6 +98,12 @@ TEST(ChartView, DraggedBarMovesAndReportsItsValue) {
   bar.penWidth = 3;
   bar.draggable = true;
   const int barId = c.view.AddSeries(bar);
+  // A scan line drawn over the bar, right where it is grabbed, does not hide it.
+  ChartSeries crossing;
+  crossing.tag = 2;
+  crossing.x = {0, 10};
+  crossing.y = {4, 4};
+  c.view.AddSeries(crossing);
   c.view.Replot(true);
 
   QSignalSpy clicked(&c.view, &ChartView::seriesClicked);

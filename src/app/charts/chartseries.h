@@ -30,7 +30,7 @@ struct ChartSeries {
   bool dotted = false;
   bool visible = true;
   bool draggable = false;  ///< bars only: the left button moves a bar along its axis
-  bool inLegend = true;
+  bool inLegend = true;    ///< listed in the legend when it has a title
 };
 
 }  // namespace corvane

@@ -65,6 +65,7 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
   plot_->setMouseTracking(true);
   plot_->installEventFilter(this);
   plot_->legend->setVisible(false);
+  plot_->setAutoAddPlottableToLegend(false);
   plot_->xAxis->setRange(0, 1);
   plot_->yAxis->setRange(0, 1);
   band_ = new QRubberBand(QRubberBand::Rectangle, plot_);
@@ -96,8 +97,7 @@ detail::SeriesPlottable* ChartView::Plottable(int id) const {
 
 int ChartView::AddSeries(const ChartSeries& series) {
   auto* p = new detail::SeriesPlottable(plot_->xAxis, plot_->yAxis, series);
-  p->addToLegend();
-  if (!series.inLegend) p->removeFromLegend();
+  if (series.inLegend && !series.title.isEmpty()) p->addToLegend();
   entries_.push_back({nextId_, p});
   Replot();
   return nextId_++;
@@ -108,7 +108,7 @@ void ChartView::SetSeries(int id, const ChartSeries& series) {
   if (!p) return;
   p->series() = series;
   p->setName(series.title);
-  if (series.inLegend)
+  if (series.inLegend && !series.title.isEmpty())
     p->addToLegend();
   else
     p->removeFromLegend();
@@ -414,15 +414,20 @@ void ChartView::OpenEditor() {
   if (editor.exec() == QDialog::Accepted) editor.Apply();
 }
 
-int ChartView::HitTest(const QPointF& pos, int* index) const {
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    const ChartSeries& s = it->plottable->series();
-    const double reach = std::max(kHitReach, s.penWidth / 2.0 + 3.0);
-    int i = -1;
-    const double d = it->plottable->PixelDistance(pos, &i);
-    if (d >= 0.0 && d <= reach) {
-      if (index) *index = i;
-      return it->id;
+int ChartView::HitTest(const QPointF& pos, int* index, bool draggableOnly) const {
+  // Movable bars come first: a scan line crossing a marker must not hide it.
+  for (bool draggablePass : {true, false}) {
+    if (!draggablePass && draggableOnly) break;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      const ChartSeries& s = it->plottable->series();
+      if (draggablePass != (s.draggable && s.kind != SeriesKind::Line)) continue;
+      const double reach = std::max(kHitReach, s.penWidth / 2.0 + 3.0);
+      int i = -1;
+      const double d = it->plottable->PixelDistance(pos, &i);
+      if (d >= 0.0 && d <= reach) {
+        if (index) *index = i;
+        return it->id;
+      }
     }
   }
   return -1;
@@ -488,6 +493,14 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event) {
         }
       } else if (banding_) {
         band_->setGeometry(QRect(bandStart_, pos.toPoint()).normalized());
+      } else if (me->buttons() == Qt::NoButton) {
+        // The resize cursor tells that a bar under the pointer can be moved.
+        const ChartSeries* over = Series(HitTest(pos, nullptr, true));
+        if (!over)
+          plot_->unsetCursor();
+        else
+          plot_->setCursor(over->kind == SeriesKind::VerticalBars ? Qt::SizeHorCursor
+                                                                  : Qt::SizeVerCursor);
       }
       emit pointerMoved(v.x(), v.y(), me->buttons());
       return true;

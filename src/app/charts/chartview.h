@@ -151,8 +151,8 @@ class ChartView : public QWidget {
   void FitAutomaticAxes();
   const Entry* Find(int id) const;
   detail::SeriesPlottable* Plottable(int id) const;
-  /// Topmost visible series within reach of `pos`; -1 when none.
-  int HitTest(const QPointF& pos, int* index) const;
+  /// Topmost visible series within reach of `pos`, movable bars first; -1 when none.
+  int HitTest(const QPointF& pos, int* index, bool draggableOnly = false) const;
   void EndDrag();
 
   QCustomPlot* plot_ = nullptr;

@@ -144,6 +144,11 @@ void SeriesPlottable::draw(QCPPainter* painter) {
       box.moveTopLeft(QPointF(to.x() + 4, to.y() - box.height() / 2));
     else
       box.moveBottomLeft(QPointF(to.x() - box.width() / 2, to.y() - 4));
+    // A bar at the edge of the plot keeps its label in view.
+    const QRectF area = clipRect();
+    if (box.right() > area.right()) box.moveRight(area.right() - 1);
+    if (box.left() < area.left()) box.moveLeft(area.left() + 1);
+    if (box.top() < area.top()) box.moveTop(area.top() + 1);
     painter->setPen(QPen(Qt::gray, 1));
     painter->setBrush(QColor(255, 255, 225));
     painter->drawRect(box);
