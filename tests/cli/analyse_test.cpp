@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "test_paths.h"
+
+namespace corvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+fs::path Fresh(const std::string& name) {
+  const fs::path p = fs::temp_directory_path() / "corvane_cli_analyse" / name;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+Result RunCli(const fs::path& home, std::vector<std::string> args) {
+  std::vector<std::string> all = {"corvane-cli", "--home", home.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<const char*> argv;
+  for (const std::string& a : all) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = Run(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string Example() {
+  return (fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1").string();
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The number after "key": in a JSON text; NaN when absent or null.
+double JsonValue(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\": ");
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+TEST(CliAnalyse, JsonMatchesTheGoldenNumbers) {
+  const fs::path home = Fresh("golden_home");
+  const Result r =
+      RunCli(home, {"analyse", Example(), "--pattern", "*.RA1", "--last", "40", "--mw-guess",
+                    "66000", "--range", "2", "12", "--region", "3", "5.8", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* key : {"scans_skipped", "newest_average", "\"first\": 29", "\"last\": 36",
+                          "\"last_complete_point\": 243", "meniscus_source\": \"estimate"})
+    EXPECT_NE(r.out.find(key), std::string::npos) << key;
+
+  std::ifstream golden(fs::path(CORVANE_TEST_DATA_DIR) / "analysis" / "bsa-sv-ra1_first40.golden");
+  ASSERT_TRUE(golden) << "missing golden file";
+  int checked = 0;
+  for (std::string line; std::getline(golden, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string key;
+    double expected = 0;
+    fields >> key >> expected;
+    const double got = JsonValue(r.out, key);
+    EXPECT_NEAR(got, expected, 1e-6 * std::max(1.0, std::abs(expected))) << key;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 13);
+  // A one-off guess leaves the user's stored setting alone.
+  EXPECT_NE(Slurp(home / "corvane.cfg").find("MwGuess=10000"), std::string::npos);
+}
+
+TEST(CliAnalyse, WritesTheDistributionAndTheNewestCurve) {
+  const fs::path home = Fresh("files_home");
+  const fs::path out = Fresh("files");
+  const Result r = RunCli(home, {"analyse", Example(), "--pattern", "*.RA1", "--mw-guess", "66000",
+                                 "--range", "2", "6", "--s-factor", "1.5", "--out",
+                                 (out / "d.dat").string(), "--csv", (out / "c.csv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Peak at:  "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Scans read: 70"), std::string::npos) << r.out;
+
+  std::istringstream dat(Slurp(out / "d.dat"));
+  int lines = 0;
+  for (std::string line; std::getline(dat, line); ++lines) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '\r');
+    const double s = std::stod(line.front() == '.' ? "0" + line : line);
+    EXPECT_GE(s, 2.0);
+    EXPECT_LE(s, 6.0);
+  }
+  EXPECT_GT(lines, 20);
+
+  std::istringstream csv(Slurp(out / "c.csv"));
+  std::string header;
+  std::getline(csv, header);
+  EXPECT_EQ(header, "grid_index,s_star,value,sd\r");
+  std::string first;
+  std::getline(csv, first);
+  // Grid index i sits at e^(LowLogS + i·step) seconds; the factor 1.5 scales it.
+  int index = 0;
+  double sStar = 0;
+  ASSERT_EQ(std::sscanf(first.c_str(), "%d,%lf", &index, &sStar), 2) << first;
+  EXPECT_GT(sStar, 0.0);
+  const Result plain = RunCli(home, {"analyse", Example(), "--pattern", "*.RA1", "--mw-guess",
+                                     "66000", "--csv", (out / "p.csv").string()});
+  ASSERT_EQ(plain.status, 0);
+  std::istringstream csv1(Slurp(out / "p.csv"));
+  std::getline(csv1, header);
+  std::getline(csv1, first);
+  double s1 = 0;
+  ASSERT_EQ(std::sscanf(first.c_str(), "%d,%lf", &index, &s1), 2);
+  EXPECT_NEAR(sStar, 1.5 * s1, 1e-12 * sStar);
+}
+
+TEST(CliAnalyse, BadInputGivesStatusTwoAndWritesNothing) {
+  const fs::path home = Fresh("bad_home");
+  const fs::path out = Fresh("bad");
+  const fs::path one = Fresh("one_scan");
+  fs::copy_file(fs::path(Example()) / "00001.RA1", one / "00001.RA1");
+  const std::string dat = (out / "d.dat").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"analyse", Example(), "--pattern", "*.IP9", "--out", dat},
+      {"analyse", (out / "absent").string(), "--pattern", "*.RA1", "--out", dat},
+      {"analyse", one.string(), "--pattern", "*.RA1", "--out", dat},
+      {"analyse", Example(), "--pattern", "*.RA1", "--mw-guess", "50", "--out", dat},
+      {"analyse", Example(), "--pattern", "*.RA1", "--exclude", "nope.RA1", "--out", dat},
+      {"analyse", Example(), "--pattern", "*.RA1", "--first", "80", "--out", dat},
+      {"analyse", Example(), "--pattern", "*.RA1", "--range", "0", "10", "--out", dat},
+      {"analyse", Example(), "--pattern", "*.RA1", "--channel", "1", "--out", dat},
+  };
+  for (const auto& args : cases) {
+    const Result r = RunCli(home, args);
+    EXPECT_EQ(r.status, 2) << args[3] << " " << args[4];
+    EXPECT_FALSE(r.err.empty());
+  }
+  EXPECT_FALSE(fs::exists(dat));
+  const Result one_scan = RunCli(home, {"analyse", one.string(), "--pattern", "*.RA1"});
+  EXPECT_NE(one_scan.err.find("fewer than two readable scans"), std::string::npos) << one_scan.err;
+}
+
+TEST(CliWatch, ReadsNewScansUntilEnoughArrived) {
+  const fs::path home = Fresh("watch_home");
+  const fs::path run = Fresh("watch_run");
+  for (int i = 1; i <= 30; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%05d.RA1", i);
+    fs::copy_file(fs::path(Example()) / name, run / name);
+  }
+  const Result r = RunCli(home, {"watch", run.string(), "--pattern", "*.RA1", "--interval", "0.01",
+                                 "--until-scans", "30", "--mw-guess", "66000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("scans 30  meniscus 6.0014  peak ", 0), 0u) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+  const Result late = RunCli(home, {"watch", run.string(), "--pattern", "*.RA1", "--interval",
+                                    "0.01", "--until-scans", "31", "--timeout", "0.1"});
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.err.find("timed out with 30 of 31 scans"), std::string::npos) << late.err;
+  EXPECT_EQ(RunCli(home, {"watch", (run / "absent").string(), "--pattern", "*.RA1"}).status, 2);
+}
+
+}  // namespace
+}  // namespace corvane::cli
