@@ -129,30 +129,41 @@ TEST(AnalysisSession, RangeAndExclusionsOfTheDataSetAreHonoured) {
 }
 
 struct MeniscusCase {
-  double meniscus;  // where the simulated spike and boundary start
+  double meniscus;  // where the signal falls from the spike to the solution
   int scans;
-  double expected;  // what the session ends with; 6.0 is DefaultMeniscus
+  double expected;  // the estimate, or the fallback 6.0
 };
 class MeniscusEstimate : public ::testing::TestWithParam<MeniscusCase> {};
 
-TEST_P(MeniscusEstimate, FindsTheSpikeInsideItsWindowOnly) {
+// Scans on a 0.001 cm grid from 5.8 cm: 1 above the meniscus (the optical
+// spike), a noisy 0.2 below it.
+TEST_P(MeniscusEstimate, FindsTheSharpFallInsideItsWindowOnly) {
   const MeniscusCase c = GetParam();
-  const fs::path dir = TempFolder("meniscus" + std::to_string(int(c.meniscus * 1000)) + "_" +
-                                  std::to_string(c.scans));
-  std::string error;
-  ASSERT_EQ(WriteSimulatedRun(SmallRun(c.scans, c.meniscus), dir, error), c.scans) << error;
-  TCustomSettings settings(nullptr);
-  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
-  session.ScanDataSetDirectory();
-  EXPECT_NEAR(session.EstimateMeniscus(), c.expected, 0.005);
-  EXPECT_NEAR(session.Engine().meniscus, c.expected, 0.005);
+  ChannelDataStore store(1401, 7.2, 5.8);
+  for (int k = 0; k < c.scans; ++k) {
+    std::vector<double> r(store.PointCount()), v(store.PointCount());
+    for (unsigned i = 0; i < store.PointCount(); ++i) {
+      r[i] = store.GridValue(i);
+      v[i] = r[i] < c.meniscus - 1e-9 ? 1.0 : 0.2 + 0.01 * ((i * 7 + unsigned(k)) % 5);
+    }
+    SedChannelHeader h;
+    h.time = 100.0 * (k + 1);
+    ASSERT_GE(store.AddCurveWithoutErrors(r, v, h), 0);
+  }
+  std::vector<int> shown;
+  for (int k = 0; k < c.scans; ++k) shown.push_back(k);
+  bool estimated = false;
+  // The fall is steepest at the last point above the meniscus or the first
+  // below it, as the noise decides: within one grid step.
+  EXPECT_NEAR(EstimateMeniscusRadius(store, shown, 6.0, &estimated), c.expected, 0.0011);
+  EXPECT_EQ(estimated, c.expected != 6.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeniscusEstimate,
-                         ::testing::Values(MeniscusCase{6.1, 8, 6.1}, MeniscusCase{6.2, 6, 6.2},
-                                           MeniscusCase{6.1, 4, 6.0},  // too few scans
-                                           MeniscusCase{5.81, 8, 6.0}  // below 5.83 cm
-                                           ));
+                         ::testing::Values(MeniscusCase{6.1, 8, 6.1}, MeniscusCase{6.2, 5, 6.2},
+                                           MeniscusCase{6.1, 4, 6.0},    // too few scans
+                                           MeniscusCase{5.81, 8, 6.0},   // below 5.83 cm
+                                           MeniscusCase{6.6, 8, 6.0}));  // beyond 6.5 cm: not seen
 
 TEST(AnalysisSession, DescriptionInfoAndSAxisFactor) {
   const fs::path dir = TempFolder("describe");
