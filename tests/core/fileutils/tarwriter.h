@@ -13,11 +13,18 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvane::testing {
 
 struct TarEntry {
+  TarEntry(std::string entryName, std::string entryData, std::string entryPrefix = {},
+           std::string entrySizeField = {})
+      : name(std::move(entryName)),
+        data(std::move(entryData)),
+        prefix(std::move(entryPrefix)),
+        sizeField(std::move(entrySizeField)) {}
   std::string name;
   std::string data;
   std::string prefix;
