@@ -15,9 +15,11 @@ constexpr double kSvedberg = 1.0E-13;
 // The instrument writes radii with four decimals; radii are kept on that grid
 // so that the values written belong to the radii written.
 constexpr double kRadiusUnit = 1.0E-4;
-// Optical spike at the meniscus: a narrow peak just on the air side, whose
-// falling flank sits on the meniscus, where the meniscus estimate looks for it.
-constexpr double kSpikeWidthCm = 0.002;
+// Optical spike at the meniscus: a narrow peak on the air side whose falling
+// flank ends at the meniscus, where the meniscus estimate looks for it, and
+// which has died away before the first radius that an analysis uses.
+constexpr double kSpikeWidthCm = 0.0015;
+constexpr double kSpikeCentreCm = 0.003;  // above the meniscus
 constexpr int kMaxPoints = 10000;
 
 std::string Fixed(double v, int decimals) {
@@ -259,7 +261,7 @@ SimulatedScan RunSimulator::NextScan() {
       for (const auto& sp : p_.species)
         signal += FaxenSignal(sp, omega2, scan.omega2t, p_.meniscusCm, r);
     }
-    double u = (r - (p_.meniscusCm - kSpikeWidthCm)) / kSpikeWidthCm;
+    double u = (r - (p_.meniscusCm - kSpikeCentreCm)) / kSpikeWidthCm;
     signal += p_.meniscusSpike * std::exp(-0.5 * u * u);
     // Fringe counting slips at the steep meniscus, so a slip displaces the
     // whole solution column against the air space by one fringe.
