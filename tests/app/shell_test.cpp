@@ -136,6 +136,20 @@ TEST(MainWindow, FreshHomeWritesConfigurationAndPatternList) {
   EXPECT_EQ(lines.front().substr(0, 6), "0*.IP1");
 }
 
+TEST(MainWindow, RootOptionOpensOnThatRootAndStoresIt) {
+  TempDir home;
+  TAUCSortFrm frm(home.path(), QStringLiteral(CORVANE_EXAMPLES_DIR));
+  EXPECT_TRUE(frm.MainSheet->SearchMessageShown());
+  frm.show();
+  frm.WaitForBackgroundWork();
+  EXPECT_FALSE(frm.MainSheet->SearchMessageShown());
+  EXPECT_EQ(frm.MainSheet->DirTree->topLevelItemCount(), 2);
+  std::string stored = frm.config().ReadString("Directory", "LastDirectory", "");
+  EXPECT_EQ(fs::path(stored), fs::path(CORVANE_EXAMPLES_DIR).lexically_normal() / "");
+  EXPECT_EQ(frm.PageControl->currentWidget(), frm.MainSheet);
+  EXPECT_TRUE(frm.MainSheet->FileList->FirstEd->text().isEmpty());
+}
+
 TEST(MainWindow, OptionsMenuStoresCenterImagesAndGatesUseDensity) {
   Shell shell;
   TAUCSortFrm& frm = *shell.frm;

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,7 +26,8 @@ struct Folder {
   Folder() {
     static int n = 0;
     path = fs::temp_directory_path() /
-           ("corvane-util-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+           ("corvane-util-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+            std::to_string(n++));
     fs::remove_all(path);
     fs::create_directories(path);
   }

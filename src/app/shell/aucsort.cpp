@@ -201,7 +201,10 @@ void TAUCSortFrm::SelectBtnClick() {
   browser.SetPrompt(QStringLiteral("Select folder where AUC files may be found"));
   browser.SetInitialPath(
       QString::fromStdString(config_->ReadOrCreateString("Directory", "LastDirectory", "")));
-  if (!browser.Execute(this)) {
+  choosingRoot_ = true;
+  bool chosen = browser.Execute(this);
+  choosingRoot_ = false;
+  if (!chosen) {
     if (wasRunning) UpdateTimer->start();
     return;
   }
@@ -249,6 +252,8 @@ bool TAUCSortFrm::StartDirectorySearch(const QString& root) {
 }
 
 void TAUCSortFrm::ApplySearchResult(const DirectorySearchResult& result) {
+  // A search of a root given up since then: the current root's search is still running.
+  if (result.root != discovery_->Root()) return;
   try {
     auto nodes = discovery_->ApplySearch(result, [this] { return config_->NextUniqueNumber(); });
     MainSheet->AddNodes(nodes, *discovery_);
@@ -256,7 +261,7 @@ void TAUCSortFrm::ApplySearchResult(const DirectorySearchResult& result) {
     // A node that fails to build is left out; the next search tries again.
   }
   MainSheet->HideSearchMessage();
-  UpdateTimer->start();
+  if (!choosingRoot_) UpdateTimer->start();
   SetBusy(false);
 }
 

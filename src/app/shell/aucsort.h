@@ -158,6 +158,7 @@ class TAUCSortFrm : public QMainWindow {
   AnalysisFactory analysisFactory_;
   std::function<void(const QByteArray&)> reportTextSink_;
   bool firstShown_ = false;
+  bool choosingRoot_ = false;  // the update timer stays off meanwhile
   bool busy_ = false;
   int inFlight_ = 0;  // searches and polls not yet applied
 };
