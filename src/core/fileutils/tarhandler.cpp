@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 #include "fileutils/filewrite.h"
@@ -128,6 +129,7 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
     return true;
   };
 
+  std::set<fs::path> readyFolders;
   std::array<char, kRecord> record{};
   for (;;) {
     record.fill('\0');
@@ -199,10 +201,15 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
 
     fs::path folder = result.baseDirectory / target.subdirectory;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) {
-      return fail("Failed to create path: " + fs::path(folder).make_preferred().string(),
-                  "cannot create " + folder.string());
+    // A run has a handful of folders and thousands of scans: each folder is
+    // made and checked once.
+    if (readyFolders.count(folder) == 0) {
+      fs::create_directories(folder, ec);
+      if (ec || !fs::is_directory(folder, ec)) {
+        return fail("Failed to create path: " + fs::path(folder).make_preferred().string(),
+                    "cannot create " + folder.string());
+      }
+      readyFolders.insert(folder);
     }
     fs::path destination = folder / fileName;
     if (fs::exists(destination, ec)) {
