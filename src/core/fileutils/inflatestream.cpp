@@ -73,7 +73,13 @@ size_t InflateStream::Read(void* buffer, size_t size) {
       return done;
     }
     if (rc == Z_STREAM_END) {
-      state_ = State::kEnd;
+      // gzip allows several members one after another; anything else after
+      // the end (tape padding) is not data.
+      if (format_ == Format::kGzip && (stream_.avail_in > 0 || Refill()) &&
+          stream_.next_in[0] == 0x1f && inflateReset(&stream_) == Z_OK) {
+        continue;
+      }
+      if (state_ == State::kOk) state_ = State::kEnd;
       return done;
     }
     if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {

@@ -229,6 +229,17 @@ TEST_F(TarExtraction, LastEntryEndingExactlyAtTheEndIsKept) {
   EXPECT_EQ(r.written, 1);
 }
 
+TEST_F(TarExtraction, ConcatenatedGzipMembersAreOneArchive) {
+  std::string tar = MakeTar({{"00001.RA1", ScanText(Header('R', 1, "280"))},
+                             {"00002.RA1", ScanText(Header('R', 1, "280"))}});
+  // Two members split inside the second entry, and zero padding after them.
+  size_t split = 512 + 1024;
+  WriteBytes(archive, Gzip(tar.substr(0, split)) + Gzip(tar.substr(split)) + std::string(64, '\0'));
+  TarExtractResult r = Extract();
+  ASSERT_TRUE(r.ok) << r.errorText << " " << r.detail;
+  EXPECT_EQ(r.written, 2);
+}
+
 TEST_F(TarExtraction, OtherNamesAreLeftAlone) {
   fs::path upper = dir.path() / "RUN.TAR.GZ";
   WriteBytes(upper, Gzip(MakeTar({{"00001.RA1", ScanText(Header('R', 1, "280"))}})));
