@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+
+#include "analysis/dcdtscale.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace corvane {
+
+class ChartView;
+class TNumberEdit;
+class TSedDataView;
+
+/// The "dc/dt analysis" tab: the distribution s g(s*) with its ±sd lines and
+/// per-point signal-to-noise colours, the range and region markers, the
+/// region and peak statistics, the mass guess and s-axis factor, the
+/// analysis type choice, and copying and saving the distribution.
+class TDcdtView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TDcdtView(TSedDataView& window);
+
+  ChartView* dcdtChart;
+  QWidget* MPanel;
+  QWidget* dcdtPanel;
+  QLabel* RanTxt;
+  QLabel* RegTxt;
+  QLabel* FracTxt;
+  QLabel* SwTxt;
+  QLabel* SPTxt;
+  QLabel* SkewTxt;
+  QLabel* KurtTxt;
+  TNumberEdit* EditMWGuess;
+  QCheckBox* CheckBoxMWGuess;
+  TNumberEdit* AdjEd;
+  QCheckBox* LogSCB;
+  QButtonGroup* ZoomRG;
+  QButtonGroup* AnTypeRG;
+  QPushButton* AreaBtn;
+  QPushButton* ButtonOutputAscii;
+
+  /// Series ids of the distribution and its companions.
+  int g_S = -1, Std = -1, g_SP = -1, g_SM = -1, ZeroBar = -1;
+
+  /// The engine's latest distribution into the series and the entry.
+  void PlotDistribution();
+  /// Signal-to-noise colours, marker bars and the signal axis.
+  void ColourDistribution();
+  /// The four bars, the zero line and the region averages.
+  void DrawMarkerBars();
+  void RegionAverages();
+  /// Peak, skew and kurtosis between two bounds; negative: the region markers.
+  void PeakProperties(double lower, double upper);
+  void ScaleSAxis();
+  void ScaleSignalAxis();
+  void DrawZeroLine();
+  /// Stores the mass guess and re-runs the dc/dt steps.
+  void ApplyMwGuess();
+  /// The "Adjust s axis" factor (1.0 when the field holds no number).
+  double SAxisFactor() const;
+  SZoom ZoomChoice() const;
+  void LogSCBClick();
+  /// "Save": the folder dialog, then SaveDistributionTo.
+  void ButtonOutputAsciiClick();
+  /// Writes the plotted points within the range markers into
+  /// folder/"<data-set description> g_s.dat". False when nothing was written.
+  bool SaveDistributionTo(const std::filesystem::path& folder);
+  /// "Copy": the chart and the region sentence to the report.
+  void AreaBtnClick();
+  /// The sentence "Signal between …" that "Copy" writes.
+  QString RegionSentence() const;
+
+ private:
+  TSedDataView& window_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analysissession.h"
+#include "shell/analysiswindow.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace corvane {
+
+class ChartView;
+class TAUCSortFrm;
+class TDcdtView;
+class TMarks;
+class TRawDataView;
+class TScanSelector;
+class TTimeCourseView;
+
+/// The analysis window of one data set: the dc/dt engine fed with the data
+/// set's scan files, the raw-data, dc/dt and time-course views, the marker
+/// panel and the comparison entry it keeps current. Embedded in a page of
+/// the main window.
+class TSedDataView : public TAnalysisWindow {
+  Q_OBJECT
+ public:
+  /// Builds the window and reads the data set's files. `owner` supplies the
+  /// configuration, the settings and the CsCl and colour options.
+  TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent = nullptr);
+  ~TSedDataView() override;
+
+  // TAnalysisWindow
+  int DataSetId() const override { return dataSetId_; }
+  std::uint64_t EntryId() const override { return std::uint64_t(session_->Entry().entryId); }
+  QString PageCaption() const override;
+  const std::vector<std::string>& PendingNames() const override { return pendingNames_; }
+  void AddPending(const std::vector<std::string>& names) override;
+  void ProcessFiles() override;
+  void Started() override;
+  void SetCsClMode(bool on) override;
+  void RecolourLowSignal(bool on) override;
+  void Recompute() override;
+
+  /// Reads the pending files and re-runs the chain and every view; false
+  /// when reading failed ("TSedDataView::ProcessFiles failed").
+  bool ProcessPendingFiles();
+  /// Central refresh: the chosen analysis plotted, its statistics, colours.
+  void UpdateAnalysis();
+  /// The markers moved somewhere: redraw ours and recompute the statistics.
+  void DrawMarkerBars();
+  /// Stops and resumes the redraw of the three charts; calls nest.
+  void DisableCharts();
+  void EnableCharts();
+  void SetDcdtMode();
+  /// The analysis type choice: 0 dc/dt, 1 Bridgeman, 2 wide distribution.
+  void AnTypeRGClick(int choice);
+  /// "&Close this analysis".
+  void CloseBtnClick();
+  /// "Zoom out" on the chart of the active tab.
+  void ZoomOutBtnClick();
+  /// The pointer read-outs for a chart's bottom and left values.
+  void ShowCursorPosition(ChartView* chart, double x, double y);
+  void ClearCursorPosition();
+  /// Leaving the analysis description: the entry's name, the page caption.
+  void AnalEdExit();
+
+  AnalysisSession& session() { return *session_; }
+  const AnalysisSession& session() const { return *session_; }
+  TAUCSortFrm& owner() { return owner_; }
+  TCustomSettings& settings();
+  /// Marker positions of the current set.
+  MarkerPositions Markers() const;
+  bool CsClActive() const;
+
+  // Controls.
+  QTabWidget* PC;
+  QWidget* TabRawData;
+  QWidget* TabGofS;
+  QWidget* TabTimeCourse;
+  QWidget* CsClSheet;
+  QWidget* BridgemanSheet;
+  QWidget* WDASheet;
+  QPushButton* ZoomOutBtn;
+  QLabel* PosXTxt;
+  QLabel* PosYTxt;
+  QPushButton* CloseBtn;
+  QLabel* LabelDir;
+  TRawDataView* rawView;
+  TDcdtView* dcdtView;
+  TTimeCourseView* timeCourseView;
+  TMarks* markerPanel;
+  TScanSelector* scanSelector;
+
+  /// Time-course view code (810 … 880).
+  int timeCourseCode = 810;
+  bool suppressEdits = false;
+  /// Copy the raw-data graph to the report at the next marker-bar redraw.
+  bool copyRawPending = false;
+  /// The latest failure text of a step (also shown in a message box unless
+  /// message boxes are off).
+  QString lastMessage;
+  /// Off: failures are only kept in lastMessage (tests, scripted runs).
+  static void SetMessageBoxesEnabled(bool enabled);
+
+ signals:
+  /// The comparison entry's curves or numbers changed.
+  void entryChanged();
+
+ private:
+  TAUCSortFrm& owner_;
+  int dataSetId_;
+  std::unique_ptr<AnalysisSession> session_;
+  std::vector<std::string> pendingNames_;
+  int freeze_ = 0;
+  bool registered_ = false;
+
+  void Message(const QString& text);
+  void SyncPendingNames();
+  void RegisterComparisonEntry();
+  void SetPageCaption(const QString& caption);
+  void PCChange(int index);
+  int previousTab_ = 0;
+};
+
+/// Makes the main window open TSedDataView windows for "Launch analysis".
+void InstallAnalysisWindows(TAUCSortFrm& mainWindow);
+
+}  // namespace corvane
