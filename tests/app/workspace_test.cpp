@@ -80,10 +80,19 @@ struct Workspace {
   std::unique_ptr<TAUCSortFrm> frm;
   fs::path run;
 
-  explicit Workspace(int scans = 70) {
+  /// `scans` absorbance scans in root/run, or `ipScans` interference scans
+  /// in root/ip when scans is 0.
+  explicit Workspace(int scans = 70, int ipScans = 0) {
     TSedDataView::SetMessageBoxesEnabled(false);
     run = root.path() / "run";
-    CopyScans(run, 1, scans);
+    if (scans > 0) CopyScans(run, 1, scans);
+    const fs::path ip = fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ip2";
+    if (ipScans > 0) fs::create_directories(root.path() / "ip");
+    for (int i = 1; i <= ipScans; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%05d.IP2", i);
+      fs::copy_file(ip / name, root.path() / "ip" / name);
+    }
     frm = std::make_unique<TAUCSortFrm>(home.path());
     InstallAnalysisWindows(*frm);
     QString folder = QString::fromStdString(root.path().string());
@@ -225,6 +234,22 @@ TEST(AnalysisWindow, DroppedMeniscusBarRerunsTheChainWithIt) {
   EXPECT_NE(g.y, before);
   EXPECT_EQ(Series(w->rawView->Chart1, w->rawView->MeniscusBarId()).labels.at(0),
             QStringLiteral("Meniscus 5.95"));
+}
+
+TEST(AnalysisWindow, InterferenceRunShowsJitterAndFringeBars) {
+  Workspace ws(0, 12);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->session().ScansRead(), 12);
+  ChartView* raw = w->rawView->Chart1;
+  EXPECT_TRUE(Series(raw, w->rawView->JitterBarId()).visible);
+  EXPECT_TRUE(Series(raw, w->rawView->FringeBarId()).visible);
+  EXPECT_EQ(Series(raw, w->rawView->FringeBarId()).colors.size(), 0u);
+  EXPECT_EQ(Series(raw, w->rawView->FringeBarId()).color, QColor(Qt::blue));
+  w->rawView->DropBar(2, 5.85);
+  EXPECT_DOUBLE_EQ(w->session().Engine().jitterPosition, 5.85);
+  EXPECT_TRUE(Series(raw, w->rawView->JitterBarId()).labels.at(0).startsWith("Jitter 5.85"));
+  EXPECT_FALSE(w->session().MeniscusSetByHand());
 }
 
 TEST(AnalysisWindow, ScanSelectorChoiceIsWhatTheRawViewDraws) {

@@ -155,7 +155,7 @@ TDcdtView::TDcdtView(TSedDataView& window) : QWidget(&window), window_(window) {
   auto* cl = new QVBoxLayout(copy);
   cl->addWidget(AreaBtn);
   cl->addWidget(new QLabel(QStringLiteral("Graph and information")));
-  auto* save = new QGroupBox(QStringLiteral("Save analysis  data\nto text file "), this);
+  auto* save = new QGroupBox(QStringLiteral("Save analysis  data to text file "), this);
   auto* sl = new QVBoxLayout(save);
   sl->addWidget(ButtonOutputAscii);
 

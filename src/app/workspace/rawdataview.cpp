@@ -71,9 +71,9 @@ TRawDataView::TRawDataView(TSedDataView& window) : QWidget(&window), window_(win
   };
   auto* strip = new QHBoxLayout;
   strip->addWidget(Directions, 2);
-  strip->addWidget(boxed(QStringLiteral("Copy graph\nto Report"), CopyRawBtn));
+  strip->addWidget(boxed(QStringLiteral("Copy graph to Report"), CopyRawBtn));
   strip->addWidget(boxed(QStringLiteral("Meniscus"), ZoomBtn));
-  strip->addWidget(boxed(QStringLiteral("Select scans \nto display"), ButtonChooseScans));
+  strip->addWidget(boxed(QStringLiteral("Select scans to display"), ButtonChooseScans));
   strip->addWidget(Info, 1);
   strip->addWidget(boxed(QStringLiteral("Analysis description"), AnalEd), 1);
 

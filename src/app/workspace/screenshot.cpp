@@ -1,0 +1,37 @@
+#include "workspace/screenshot.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "shell/aucsort.h"
+#include "shell/browserpage.h"
+#include "workspace/seddataview.h"
+
+namespace corvane {
+
+void ScheduleDcdtScreenshot(TAUCSortFrm& window, const QString& file) {
+  QTimer::singleShot(200, &window, [&window, file] {
+    window.WaitForBackgroundWork();
+    QTreeWidget* tree = window.MainSheet->DirTree;
+    QTreeWidgetItem* dir = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    if (!dir || dir->childCount() == 0) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    window.ShowDataSet(dir->child(0)->data(0, TBrowserPage::kDataSetIdRole).toInt());
+    window.LaunchAnalysis();
+    if (window.analyses().empty()) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    auto* view = dynamic_cast<TSedDataView*>(window.analyses().back().window);
+    if (view) view->PC->setCurrentWidget(view->TabGofS);
+    QTimer::singleShot(800, &window, [&window, file] {
+      QCoreApplication::exit(window.grab().save(file) ? 0 : 1);
+    });
+  });
+}
+
+}  // namespace corvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+class TAUCSortFrm;
+
+/// Once the main window has found its data: launches an analysis on the
+/// first data set, shows its dc/dt tab, saves a picture of the window to
+/// `file` and quits the program (exit code 0 when saved).
+void ScheduleDcdtScreenshot(TAUCSortFrm& window, const QString& file);
+
+}  // namespace corvane
