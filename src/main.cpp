@@ -12,6 +12,8 @@
 #include "shell/browserpage.h"
 #include "shell/playback.h"
 #include "shell/scanpreview.h"
+#include "workspace/screenshot.h"
+#include "workspace/seddataview.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -35,6 +37,13 @@ int main(int argc, char** argv) {
   parser.addOption(homeOption);
   parser.addOption(rootOption);
   parser.addOption(screenshotOption);
+  // Analysis windows (workspace): a picture of the dc/dt tab of the first data set.
+  QCommandLineOption dcdtShotOption(
+      QStringLiteral("screenshot-dcdt"),
+      QStringLiteral("Launch an analysis of the first data set, save a picture of its dc/dt tab "
+                     "to FILE and quit."),
+      QStringLiteral("FILE"));
+  parser.addOption(dcdtShotOption);
   parser.process(app);
 
   std::optional<std::filesystem::path> home;
@@ -45,6 +54,13 @@ int main(int argc, char** argv) {
   QString root = parser.isSet(rootOption) ? parser.value(rootOption) : QString();
   try {
     corvane::TAUCSortFrm window(folder, root);
+    corvane::InstallAnalysisWindows(window);
+    if (parser.isSet(dcdtShotOption)) {
+      window.resize(1280, 860);
+      window.show();
+      corvane::ScheduleDcdtScreenshot(window, parser.value(dcdtShotOption));
+      return app.exec();
+    }
     if (parser.isSet(screenshotOption)) {
       // A virtual display has no window manager to maximise the window.
       window.resize(1280, 860);
