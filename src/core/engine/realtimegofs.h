@@ -135,9 +135,9 @@ class RealTimeGofS {
 
   /// The working arrays left by the latest MakeCorrecteddCdT: on the
   /// engine's first corrected curve the grid, values and errors of every
-  /// grid point; afterwards values and errors of grid points
-  /// 0 ... lastCompletePoint of the latest average, and no ln s*. Readers
-  /// must stay within each array's own size.
+  /// grid point; afterwards grid values, values and errors of grid points
+  /// 0 ... lastCompletePoint of the latest average. Empty after a call that
+  /// added no curve. Readers must stay within each array's own size.
   std::span<const double> WorkingLnS() const { return workLnS_; }
   std::span<const double> WorkingValue() const { return workValue_; }
   std::span<const double> WorkingStdDev() const { return workStdDev_; }

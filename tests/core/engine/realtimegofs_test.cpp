@@ -333,6 +333,35 @@ TEST_F(EngineTest, TenScansUseTheGeneralMode) {
   EXPECT_EQ(Gofs().CurveCount(), 6u);
 }
 
+struct PairingCase {
+  std::vector<double> times;
+  std::vector<std::pair<int, int>> pairs;
+};
+class Pairing : public EngineTest, public ::testing::WithParamInterface<PairingCase> {};
+
+TEST_P(Pairing, ModeAndOffsetFollowTheLastScansPartner) {
+  Grid();
+  double level = 1.0;
+  for (double t : GetParam().times) AddFlatScan(t, level -= 0.01);
+  EXPECT_EQ(engine_->Refreshdcdtvss(), 0);
+  EXPECT_EQ(Pairs(), GetParam().pairs);
+}
+
+// Around 4000 s a half window is about 0.06·ω²t: the last scan's partner is
+// the latest scan before about 3760 s, searched from n − 3 downward.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Pairing,
+    ::testing::Values(
+        // Three scans: the first with the last, whatever the windows.
+        PairingCase{{1000, 2000, 3000}, {{0, 2}}},
+        // b = 1 < 4 − 1: early mode, offset ⌊5/2⌋ − 1 = 1.
+        PairingCase{{1000, 2000, 3900, 3950, 4000}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+        // b = 1 < 5 − 1: early mode, offset ⌊6/2⌋ − 1 = 2.
+        PairingCase{{1000, 2000, 3900, 3950, 4000, 4050}, {{0, 2}, {1, 3}, {2, 4}, {3, 5}}},
+        // b = 2 is not below 4 − 2: general mode, each scan with its own
+        // partner at least two scans back; scans 0 to 2 find none.
+        PairingCase{{1000, 2000, 3000, 3950, 4000}, {{1, 3}, {2, 4}}}));
+
 TEST_F(EngineTest, MwGuessSettingChangesTheWindowsAtOnce) {
   Grid();
   for (int j = 0; j < 10; ++j) AddFlatScan(3000 + 150 * j, 1.0 - 0.01 * j);
