@@ -2,8 +2,6 @@
 // without a window: read the scans, place the meniscus, run the dc/dt chain
 // and report the newest distribution with its region statistics.
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,7 +15,9 @@
 #include "cli.h"
 #include "config/configuration.h"
 #include "config/settings.h"
+#include "json.h"
 #include "scandata/gofs2004.h"
+#include "sessionoptions.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
@@ -30,53 +30,22 @@ struct AnalyseOptions {
   std::string directory;
   std::string pattern;
   int channel = -1;
-  std::optional<double> meniscus;
-  std::optional<double> bottom;
-  std::optional<int> mwGuess;
-  bool noMwGuess = false;
+  SessionOptions session;
   std::optional<int> first;
   std::optional<int> last;
   std::vector<std::string> exclude;
-  std::vector<double> range;
-  std::vector<double> region;
   double sFactor = 1.0;
   std::string out;
   std::string csv;
   bool json = false;
 };
 
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"') {
-      out += "\\\"";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-std::string JsonNumber(double x) {
-  return std::isfinite(x) ? FloatText(x) : "null";
-}
-
 // The options the window's fields would refuse, checked before anything is
 // read or written.
 void CheckOptions(const AnalyseOptions& o) {
-  if (o.meniscus && o.bottom && *o.meniscus >= *o.bottom)
-    throw BadInput("analyse: --meniscus must lie inside --bottom");
+  CheckSessionOptions("analyse", o.session);
   if (o.first && o.last && *o.first > *o.last)
     throw BadInput("analyse: --first must not be after --last");
-  if (o.mwGuess && o.noMwGuess)
-    throw BadInput("analyse: --mw-guess and --no-mw-guess exclude each other");
 }
 
 // Applies --first/--last and --exclude to the data set's own flags, as the
@@ -109,17 +78,17 @@ void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
   const RealTimeGofS& e = s.Engine();
   const TAnData& entry = s.Entry();
   const UpdateChainResult& chain = s.LastChain();
-  out << "{\n  \"directory\": " << Json(s.DataSet().directory)
-      << ",\n  \"pattern\": " << Json(s.DataSet().pattern)
-      << ",\n  \"description\": " << Json(entry.entryDescription)
+  out << "{\n  \"directory\": " << JsonString(s.DataSet().directory)
+      << ",\n  \"pattern\": " << JsonString(s.DataSet().pattern)
+      << ",\n  \"description\": " << JsonString(entry.entryDescription)
       << ",\n  \"meniscus\": " << JsonNumber(e.meniscus)
-      << ",\n  \"meniscus_source\": " << Json(r.meniscusSource)
+      << ",\n  \"meniscus_source\": " << JsonString(r.meniscusSource)
       << ",\n  \"bottom\": " << JsonNumber(e.cellBottom) << ",\n  \"scans_read\": " << s.ScansRead()
       << ",\n  \"scans_skipped\": [";
   bool first = true;
   for (const FileSkip& skip : s.SkippedFiles()) {
-    out << (first ? "\n" : ",\n") << "    {\"file\": " << Json(skip.name)
-        << ", \"reason\": " << Json(skip.reason) << "}";
+    out << (first ? "\n" : ",\n") << "    {\"file\": " << JsonString(skip.name)
+        << ", \"reason\": " << JsonString(skip.reason) << "}";
     first = false;
   }
   out << (first ? "]" : "\n  ]") << ",\n  \"dcdt_sets\": " << chain.dcdtSets
@@ -208,19 +177,14 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
 
   Configuration config(ctx.home);
   TCustomSettings settings(&config);
-  // A one-off guess for this run: the user's stored setting stays as it is.
-  if (o.mwGuess) {
-    settings.UseMwGuess = true;
-    settings.MwGuess = *o.mwGuess;
-  }
-  if (o.noMwGuess) settings.UseMwGuess = false;
+  ApplyMwGuess(o.session, settings);
 
   AnalysisSession session(*dataSet, &config, settings);
   if (!session.Valid()) throw std::runtime_error("analyse: " + session.lastError());
   RealTimeGofS& engine = session.Engine();
-  if (o.bottom) engine.cellBottom = *o.bottom;
-  if (o.meniscus) engine.meniscus = *o.meniscus;
-  if (!o.bottom && o.meniscus && *o.meniscus >= engine.cellBottom)
+  ApplyRadii(o.session, engine);
+  const std::optional<double>& meniscus = o.session.meniscus;
+  if (!o.session.bottom && meniscus && *meniscus >= engine.cellBottom)
     throw BadInput("analyse: --meniscus must lie inside the cell bottom (" +
                    FloatText(engine.cellBottom) + " cm)");
   session.ScanDataSetDirectory();
@@ -233,24 +197,15 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
   }
 
   Outcome r;
-  if (o.meniscus) {
-    session.SetMeniscus(*o.meniscus);
+  if (meniscus) {
+    session.SetMeniscus(*meniscus);
     r.meniscusSource = "option";
   } else {
     session.EstimateMeniscus();
     r.meniscusSource = session.MeniscusEstimated() ? "estimate" : "default";
   }
 
-  MarkerStore marks(&config);
-  r.markers = marks.Positions();
-  if (o.range.size() == 2) {
-    r.markers.lowRange = o.range[0];
-    r.markers.highRange = o.range[1];
-  }
-  if (o.region.size() == 2) {
-    r.markers.region1 = o.region[0];
-    r.markers.region2 = o.region[1];
-  }
+  r.markers = SessionMarkers(o.session, &config);
   session.sAxisFactor = o.sFactor;
   session.RegisterEntry();
   session.UpdateAnalysis(r.markers);
@@ -299,25 +254,12 @@ CommandRunner SetupAnalyse(CLI::App& app) {
   sub->add_option("--channel", o->channel,
                   "Intensity or fluorescence patterns: 1 sample, 2 reference channel")
       ->check(CLI::Range(0, 2));
-  sub->add_option("--meniscus", o->meniscus, "Meniscus radius in cm (default: estimated)")
-      ->check(CLI::Range(5.0, 7.5));
-  sub->add_option("--bottom", o->bottom, "Cell bottom radius in cm (default: the setting)")
-      ->check(CLI::Range(5.0, 7.5));
-  sub->add_option("--mw-guess", o->mwGuess,
-                  "Use this molar mass (g/mol) to size the scan windows, for this run only")
-      ->check(CLI::Range(100, 1000000));
-  sub->add_flag("--no-mw-guess", o->noMwGuess, "Size the scan windows without a molar mass guess");
+  AddSessionOptions(sub, o->session);
   sub->add_option("--first", o->first, "First file to use (1-based, name order)")
       ->check(CLI::PositiveNumber);
   sub->add_option("--last", o->last, "Last file to use (1-based, name order)")
       ->check(CLI::PositiveNumber);
   sub->add_option("--exclude", o->exclude, "File names to leave out");
-  sub->add_option("--range", o->range, "Low and high range marker, S (default: stored markers)")
-      ->expected(2)
-      ->check(CLI::Range(0.01, 5000.0));
-  sub->add_option("--region", o->region, "The two region bars, S (default: stored markers)")
-      ->expected(2)
-      ->check(CLI::Range(0.01, 5000.0));
   sub->add_option("--s-factor", o->sFactor, "Factor applied to s* (e.g. for viscosity)")
       ->check(CLI::Range(0.1, 5.0));
   sub->add_option(

@@ -1,7 +1,6 @@
 // corvane-cli discover: the data directories below a root and their data
 // sets, as the data browser's tree shows them.
 
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -9,6 +8,7 @@
 #include "cli.h"
 #include "discovery/discovery.h"
 #include "discovery/filetypes.h"
+#include "json.h"
 
 namespace corvane::cli {
 
@@ -18,38 +18,6 @@ struct DiscoverOptions {
   std::string root;
   bool json = false;
 };
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 int RunDiscover(const DiscoverOptions& o, Context& ctx) {
   std::error_code ec;

@@ -1,8 +1,6 @@
 // corvane-cli info: what the reader makes of scan files: the header fields,
 // the data type, the point count and the radial range.
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "json.h"
 #include "scandata/beckmanfile.h"
 #include "text/number_picture.h"
 
@@ -23,32 +22,6 @@ struct InfoOptions {
   int channel = 0;
   bool recordedTime = false;
 };
-
-// Scan files are ASCII but line one is free text; bytes outside ASCII are
-// written as Latin-1 escapes so that the output stays valid JSON.
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"') {
-      out += "\\\"";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c >= 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-// JSON has no infinities or NaN; a damaged file may hold them.
-std::string JsonNumber(double x) {
-  return std::isfinite(x) ? FloatText(x) : "null";
-}
 
 void WriteText(std::ostream& out, const std::string& file, const BeckmanFile& f) {
   const SedChannelHeader& h = f.header;
@@ -79,16 +52,17 @@ void WriteText(std::ostream& out, const std::string& file, const BeckmanFile& f)
 
 void WriteJson(std::ostream& out, const std::string& file, const BeckmanFile& f) {
   const SedChannelHeader& h = f.header;
-  out << "{\"file\": " << Json(file) << ", \"type\": " << Json(KindName(ScanFileKindOf(file)))
-      << ", \"dataType\": " << f.dataType << ", \"lineOne\": " << Json(h.lineOne)
-      << ", \"lineTwo\": " << Json(h.lineTwo) << ", \"headerDataType\": " << h.dataType
+  out << "{\"file\": " << JsonString(file)
+      << ", \"type\": " << JsonString(KindName(ScanFileKindOf(file)))
+      << ", \"dataType\": " << f.dataType << ", \"lineOne\": " << JsonString(h.lineOne)
+      << ", \"lineTwo\": " << JsonString(h.lineTwo) << ", \"headerDataType\": " << h.dataType
       << ", \"cell\": " << h.cell << ", \"temperature\": " << JsonNumber(h.temperature)
       << ", \"rpm\": " << JsonNumber(h.rpm) << ", \"recordedTime\": " << JsonNumber(h.recordedTime)
       << ", \"omega2t\": " << JsonNumber(h.omega2t)
       << ", \"wavelength\": " << JsonNumber(h.wavelength) << ", \"headerCount\": " << h.headerCount
       << ", \"time\": " << JsonNumber(h.time) << ", \"useApparentTime\": " << h.useApparentTime
       << ", \"lineOneNumber\": " << JsonNumber(h.lineOneNumber)
-      << ", \"description\": " << Json(h.description) << ", \"points\": " << f.pointCount;
+      << ", \"description\": " << JsonString(h.description) << ", \"points\": " << f.pointCount;
   if (f.pointCount > 0) {
     out << ", \"firstRadius\": " << JsonNumber(f.radius[0])
         << ", \"lastRadius\": " << JsonNumber(f.radius[static_cast<std::size_t>(f.pointCount - 1)]);

@@ -19,6 +19,7 @@
 #include "config/settings.h"
 #include "discovery/newfiles.h"
 #include "scandata/expt.h"
+#include "sessionoptions.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
@@ -35,12 +36,7 @@ struct WatchOptions {
   double interval = 10.0;
   std::optional<int> untilScans;
   std::optional<double> timeout;
-  std::optional<double> meniscus;
-  std::optional<double> bottom;
-  std::optional<int> mwGuess;
-  bool noMwGuess = false;
-  std::vector<double> range;
-  std::vector<double> region;
+  SessionOptions session;
 };
 
 // A run being watched may have written nothing yet: the data set starts empty.
@@ -77,39 +73,24 @@ void PrintLine(std::ostream& out, AnalysisSession& s, const MarkerPositions& mar
 int RunWatch(const WatchOptions& o, Context& ctx) {
   std::error_code ec;
   if (!fs::is_directory(o.directory, ec)) throw BadInput("watch: not a directory: " + o.directory);
-  if (o.meniscus && o.bottom && *o.meniscus >= *o.bottom)
-    throw BadInput("watch: --meniscus must lie inside --bottom");
-  if (o.mwGuess && o.noMwGuess)
-    throw BadInput("watch: --mw-guess and --no-mw-guess exclude each other");
+  CheckSessionOptions("watch", o.session);
   Expt dataSet = EmptyDataSet(o);
 
   Configuration config(ctx.home);
   TCustomSettings settings(&config);
-  if (o.mwGuess) {
-    settings.UseMwGuess = true;
-    settings.MwGuess = *o.mwGuess;
-  }
-  if (o.noMwGuess) settings.UseMwGuess = false;
-  MarkerPositions markers = MarkerStore(&config).Positions();
-  if (o.range.size() == 2) {
-    markers.lowRange = o.range[0];
-    markers.highRange = o.range[1];
-  }
-  if (o.region.size() == 2) {
-    markers.region1 = o.region[0];
-    markers.region2 = o.region[1];
-  }
+  ApplyMwGuess(o.session, settings);
+  const MarkerPositions markers = SessionMarkers(o.session, &config);
 
   AnalysisSession session(dataSet, &config, settings);
   if (!session.Valid()) throw std::runtime_error("watch: " + session.lastError());
-  if (o.bottom) session.Engine().cellBottom = *o.bottom;
-  if (o.meniscus) session.Engine().meniscus = *o.meniscus;
+  ApplyRadii(o.session, session.Engine());
+  const std::optional<double>& meniscus = o.session.meniscus;
 
   // The window estimates the meniscus once; a watch may start before five
   // scans exist, so it tries again after each update until an estimate holds.
   auto placeMeniscus = [&] {
-    if (o.meniscus) {
-      if (!session.MeniscusSetByHand()) session.SetMeniscus(*o.meniscus);
+    if (meniscus) {
+      if (!session.MeniscusSetByHand()) session.SetMeniscus(*meniscus);
     } else if (!session.MeniscusEstimated()) {
       session.EstimateMeniscus();
     }
@@ -176,19 +157,7 @@ CommandRunner SetupWatch(CLI::App& app) {
       ->check(CLI::PositiveNumber);
   sub->add_option("--timeout", o->timeout, "Stop after this many seconds")
       ->check(CLI::Range(0.0, 1.0e7));
-  sub->add_option("--meniscus", o->meniscus, "Meniscus radius in cm (default: estimated)")
-      ->check(CLI::Range(5.0, 7.5));
-  sub->add_option("--bottom", o->bottom, "Cell bottom radius in cm (default: the setting)")
-      ->check(CLI::Range(5.0, 7.5));
-  sub->add_option("--mw-guess", o->mwGuess, "Molar mass guess (g/mol) for this run only")
-      ->check(CLI::Range(100, 1000000));
-  sub->add_flag("--no-mw-guess", o->noMwGuess, "Size the scan windows without a molar mass guess");
-  sub->add_option("--range", o->range, "Low and high range marker, S (default: stored markers)")
-      ->expected(2)
-      ->check(CLI::Range(0.01, 5000.0));
-  sub->add_option("--region", o->region, "The two region bars, S (default: stored markers)")
-      ->expected(2)
-      ->check(CLI::Range(0.01, 5000.0));
+  AddSessionOptions(sub, o->session);
   return [o](Context& ctx) { return RunWatch(*o, ctx); };
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/tempdir.h"
 #include "test_paths.h"
 
 namespace corvane::cli {
@@ -65,6 +66,23 @@ TEST(CliInfo, JsonListsEveryReadableFile) {
   EXPECT_NE(r.out.find("\"firstRadius\": 6.221"), std::string::npos);
   EXPECT_NE(r.out.find("},\n{"), std::string::npos);
   EXPECT_EQ(r.out.substr(r.out.size() - 4), "}\n]\n");
+}
+
+// JSON text is UTF-8: a description with "±" or "°" and a non-ASCII file
+// name must come out as the same characters, not as one escape per byte.
+TEST(CliInfo, JsonKeepsUtf8TextAndEscapesOnlyWhatJsonNeeds) {
+  const corvane::testing::TempFolder dir("cli-info-utf8");
+  const std::string scans = corvane::testing::ReadBytes(Data("00001.RA1"));
+  const fs::path file = dir.path() / "Probe_µM.RA1";
+  corvane::testing::WriteBytes(file,
+                               "DNA ±0.5 at 20 °C \"a\\b\"" + scans.substr(scans.find("\r\n")));
+
+  const Result r = RunInfo({"--json", file.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("description": "DNA ±0.5 at 20 °C \"a\\b\"")"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Probe_µM.RA1\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\\u00"), std::string::npos) << r.out;
 }
 
 TEST(CliInfo, RejectedFilesAreNamedAndGiveStatusTwo) {

@@ -6,15 +6,14 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "common/tempdir.h"
 
 namespace corvane::testing {
 
@@ -95,25 +94,6 @@ inline std::string Gzip(std::string_view data) {
   return Deflate(data, 16 + MAX_WBITS);
 }
 
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot write " + path.string());
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::string bytes;
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
-  if (!f) return bytes;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-  std::fclose(f);
-  return bytes;
-}
-
 /// A small scan file: a description line, the given header line and a few
 /// absorbance points, with CR LF line ends as the instrument writes them.
 inline std::string ScanText(std::string_view header, int points = 4) {
@@ -125,37 +105,5 @@ inline std::string ScanText(std::string_view header, int points = 4) {
   }
   return text;
 }
-
-/// Every regular file below `root`, relative to it, in sorted order.
-inline std::vector<std::string> FilesBelow(const std::filesystem::path& root) {
-  std::vector<std::string> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-    if (e.is_regular_file()) files.push_back(e.path().lexically_relative(root).generic_string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-/// A fresh empty folder below the system's temporary folder, removed on
-/// destruction.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& tag) {
-    static int counter = 0;
-    static const unsigned run = std::random_device{}();
-    path_ = std::filesystem::temp_directory_path() /
-            ("corvane-" + tag + "-" + std::to_string(run) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace corvane::testing
