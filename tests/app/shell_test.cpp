@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "charts/chartview.h"
+#include "common/examplerun.h"
+#include "common/tempdir.h"
 #include "config/configuration.h"
 #include "discovery/discovery.h"
 #include "scandata/beckmanfile.h"
@@ -38,7 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAbsorbanceRun = fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1";
+using corvane::testing::CopyScans;
+using corvane::testing::kAbsorbanceRun;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path);
@@ -47,38 +50,9 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
-/// A fresh folder below the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("corvane-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(counter_++) + "-" +
-             std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  static inline int counter_ = 0;
+struct TempDir : corvane::testing::TempFolder {
+  TempDir() : TempFolder("shell") {}
 };
-
-/// Copies scans first … first+count−1 of the example absorbance run into `dir`.
-void CopyScans(const fs::path& dir, int first, int count) {
-  fs::create_directories(dir);
-  for (int i = first; i < first + count; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%05d.RA1", i);
-    ASSERT_TRUE(fs::exists(kAbsorbanceRun / name)) << name;
-    fs::copy_file(kAbsorbanceRun / name, dir / name, fs::copy_options::overwrite_existing);
-  }
-}
 
 /// A main window over a fresh home folder, its root chosen through the
 /// "&Select" button with the folder dialog answered by the test.

@@ -20,6 +20,8 @@
 #include "analysis/analysissession.h"
 #include "analysis/timecourse.h"
 #include "charts/chartview.h"
+#include "common/examplerun.h"
+#include "common/tempdir.h"
 #include "config/settings.h"
 #include "discovery/discovery.h"
 #include "panels/markfrm.h"
@@ -42,35 +44,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAbsorbanceRun = fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1";
+using corvane::testing::CopyScans;
+using corvane::testing::kAbsorbanceRun;
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("corvane-workspace-" + std::to_string(counter_++) + "-" +
-                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  static inline int counter_ = 0;
+struct TempDir : corvane::testing::TempFolder {
+  TempDir() : TempFolder("workspace") {}
 };
-
-void CopyScans(const fs::path& dir, int first, int count) {
-  fs::create_directories(dir);
-  for (int i = first; i < first + count; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%05d.RA1", i);
-    fs::copy_file(kAbsorbanceRun / name, dir / name, fs::copy_options::overwrite_existing);
-  }
-}
 
 /// A main window over a fresh home, its root holding one copy of the example
 /// absorbance run, with analysis windows installed and message boxes off.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/tempdir.h"
 #include "scandata/beckmanfile.h"
 
 namespace corvane {
@@ -19,23 +20,9 @@ namespace fs = std::filesystem;
 constexpr double kOmega2At50k =
     (2.0 * std::numbers::pi * 50000.0 / 60.0) * (2.0 * std::numbers::pi * 50000.0 / 60.0);
 
-// A fresh, empty folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            (std::string("corvane_simulate_") + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+// The simulator creates the run folder itself, so only its name is taken.
+struct TempDir : corvane::testing::TempFolder {
+  TempDir() : TempFolder("simulate", false) {}
 };
 
 SimulationParameters Quiet(SimulatedOptics optics) {
