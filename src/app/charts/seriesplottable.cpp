@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace corvane::detail {
 
@@ -30,6 +31,23 @@ double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
 bool Shown(double v, const QCPAxis* axis) {
   if (!std::isfinite(v)) return false;
   return axis->scaleType() != QCPAxis::stLogarithmic || v > 0.0;
+}
+
+// The span of the finite values within the sign domain the axis asks for
+// (a logarithmic axis asks for the positive ones only).
+QCPRange FiniteRange(const std::vector<double>& values, bool& foundRange,
+                     QCP::SignDomain inSignDomain) {
+  foundRange = false;
+  QCPRange r;
+  for (double v : values) {
+    if (!std::isfinite(v)) continue;
+    if (inSignDomain == QCP::sdPositive && v <= 0.0) continue;
+    if (inSignDomain == QCP::sdNegative && v >= 0.0) continue;
+    if (!foundRange) r = QCPRange(v, v);
+    r.expand(v);
+    foundRange = true;
+  }
+  return r;
 }
 
 }  // namespace
@@ -203,32 +221,12 @@ double SeriesPlottable::selectTest(const QPointF& pos, bool onlySelectable, QVar
 }
 
 QCPRange SeriesPlottable::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
-  foundRange = false;
-  QCPRange r;
-  for (double v : series_.x) {
-    if (!std::isfinite(v)) continue;
-    if (inSignDomain == QCP::sdPositive && v <= 0.0) continue;
-    if (inSignDomain == QCP::sdNegative && v >= 0.0) continue;
-    if (!foundRange) r = QCPRange(v, v);
-    r.expand(v);
-    foundRange = true;
-  }
-  return r;
+  return FiniteRange(series_.x, foundRange, inSignDomain);
 }
 
 QCPRange SeriesPlottable::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
                                         const QCPRange&) const {
-  foundRange = false;
-  QCPRange r;
-  for (double v : series_.y) {
-    if (!std::isfinite(v)) continue;
-    if (inSignDomain == QCP::sdPositive && v <= 0.0) continue;
-    if (inSignDomain == QCP::sdNegative && v >= 0.0) continue;
-    if (!foundRange) r = QCPRange(v, v);
-    r.expand(v);
-    foundRange = true;
-  }
-  return r;
+  return FiniteRange(series_.y, foundRange, inSignDomain);
 }
 
 }  // namespace corvane::detail

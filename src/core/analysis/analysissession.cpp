@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "analysis/distfile.h"
 #include "config/settings.h"
 #include "engine/tlutility.h"
 #include "scandata/beckmanfile.h"
@@ -320,16 +321,7 @@ AnalysisSession::Distribution AnalysisSession::LatestDistribution() const {
 
 void AnalysisSession::PlotDistribution() {
   const Distribution d = LatestDistribution();
-  entry_.g.Clear();
-  entry_.std.Clear();
-  for (std::size_t i = 0; i < d.sStar.size(); ++i) {
-    entry_.g.Add(d.sStar[i], d.value[i]);
-    entry_.std.Add(d.sStar[i], d.sd[i]);
-  }
-  entry_.g.colour = kColourGreen;
-  entry_.std.colour = kColourBlack;
-  entry_.RebuildBands();
-  entry_.RebuildSignalToNoise();
+  SetDistributionCurves(entry_, d.sStar, d.value, d.sd);
   entry_.sAxisFactor = sAxisFactor;
 }
 

@@ -145,6 +145,20 @@ DistributionFileData ParseDistributionText(std::string_view text, const std::str
   return d;
 }
 
+void SetDistributionCurves(TAnData& entry, std::span<const double> sStar,
+                           std::span<const double> value, std::span<const double> sd) {
+  entry.g.Clear();
+  entry.std.Clear();
+  for (std::size_t i = 0; i < sStar.size(); ++i) {
+    entry.g.Add(sStar[i], value[i]);
+    entry.std.Add(sStar[i], sd[i]);
+  }
+  entry.g.colour = kColourGreen;
+  entry.std.colour = kColourBlack;
+  entry.RebuildBands();
+  entry.RebuildSignalToNoise();
+}
+
 bool ReadDistributionFile(const fs::path& path, TAnData& entry, std::string& error) {
   if (LowerExtension(path) != ".dat") {
     error = "not a distribution file (.dat): " + path.string();
@@ -163,16 +177,7 @@ bool ReadDistributionFile(const fs::path& path, TAnData& entry, std::string& err
   }
   const DistributionFileData d = ParseDistributionText(buffer.str(), path.string());
 
-  entry.g.Clear();
-  entry.std.Clear();
-  for (std::size_t i = 0; i < d.sStar.size(); ++i) {
-    entry.g.Add(d.sStar[i], d.value[i]);
-    entry.std.Add(d.sStar[i], d.sd[i]);
-  }
-  entry.g.colour = kColourGreen;
-  entry.std.colour = kColourBlack;
-  entry.RebuildSignalToNoise();
-  entry.RebuildBands();
+  SetDistributionCurves(entry, d.sStar, d.value, d.sd);
   entry.display.colourEachSegment = d.hasErrors;
   entry.directory = path.parent_path().string();
   entry.entryDescription = path.filename().string();

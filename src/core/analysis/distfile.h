@@ -57,6 +57,12 @@ struct DistributionFileData {
 /// when the line has exactly three, else 0.
 DistributionFileData ParseDistributionText(std::string_view text, const std::string& pathText);
 
+/// Puts a distribution into `entry`: g(s*) in green and its standard
+/// deviation in black, then the error bands and the signal-to-noise curve
+/// that follow from them. The three spans have one value per point.
+void SetDistributionCurves(TAnData& entry, std::span<const double> sStar,
+                           std::span<const double> value, std::span<const double> sd);
+
 /// Reads a ".dat" file (extension compared without regard to case) into a
 /// comparison entry: g and std series, bands, signal-to-noise, directory =
 /// the file's folder, description = its name, marked as from a file and
