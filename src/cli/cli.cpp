@@ -26,7 +26,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   app.set_version_flag("--version", std::string("corvane-cli ") + kBuild);
   app.require_subcommand(1);
   std::string homeOption;
-  app.add_option("--home", homeOption, "Folder of the configuration shared with the desktop program");
+  app.add_option("--home", homeOption,
+                 "Folder of the configuration shared with the desktop program");
 
   std::vector<std::pair<CLI::App*, CommandRunner>> runners;
   for (const auto& [name, setup] : Registry()) {
