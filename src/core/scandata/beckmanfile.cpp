@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string_view>
@@ -50,33 +51,37 @@ constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // correctly rounded value with one multiplication or division, the same
 // value from_chars gives, several times faster. Anything else (more digits,
 // large exponents, inf, nan) is left to from_chars by returning false.
-bool FastDecimal(const char* s, const char* e, double& out, const char*& stop) {
+// The text must be followed by a byte that continues no number (the read
+// buffer's NUL sentinel, a std::string's terminator), so no end checks.
+bool FastDecimal(const char* s, double& out, const char*& stop) {
   const char* p = s;
-  const bool negative = p != e && *p == '-';
-  if (negative) ++p;
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
   // Unsigned arithmetic may wrap on long digit runs; those are refused below.
   std::uint64_t m = 0;
-  const char* first = p;
-  for (; p != e && IsDigit(*p); ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  const char* const first = p;
+  for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) m = m * 10 + d;
   std::ptrdiff_t digits = p - first;
   int scale = 0;
-  if (p != e && *p == '.') {
-    const char* fraction = ++p;
-    for (; p != e && IsDigit(*p); ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (*p == '.') {
+    const char* const fraction = ++p;
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+      m = m * 10 + d;
+    }
     scale = -static_cast<int>(p - fraction);
     digits += p - fraction;
   }
   // 19 digits, leading zeros included, always fit in 64 bits.
   if (digits == 0 || digits > 19) return false;
-  if (p != e && (*p == 'e' || *p == 'E')) {
+  if ((*p | 0x20) == 'e') {
     // An exponent counts only with at least one digit; "1E" is the number 1.
     const char* q = p + 1;
-    const bool negativeExponent = q != e && *q == '-';
-    if (q != e && (*q == '-' || *q == '+')) ++q;
-    if (q != e && IsDigit(*q)) {
+    const bool negativeExponent = *q == '-';
+    q += (*q == '-' || *q == '+') ? 1 : 0;
+    if (IsDigit(*q)) {
       int x = 0;
-      for (; q != e && IsDigit(*q); ++q) {
-        if (x < 10000) x = x * 10 + (*q - '0');
+      for (unsigned d; (d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9; ++q) {
+        if (x < 10000) x = x * 10 + static_cast<int>(d);
       }
       scale += negativeExponent ? -x : x;
       p = q;
@@ -95,16 +100,17 @@ bool FastDecimal(const char* s, const char* e, double& out, const char*& stop) {
 
 // One "%lf" conversion: leading blanks, an optional sign (from_chars refuses
 // '+'), any exponent width (E09, E-001, E+0002, e-01). Returns false, leaving
-// `out` and `q` alone, when no number starts here.
+// `out` and `q` alone, when no number starts here. The byte at `e` must be
+// NUL, as FastDecimal needs.
 bool ScanDouble(const char*& q, const char* e, double& out) {
-  while (q != e && (*q == ' ' || IsBlank(*q))) ++q;
+  while (IsBlank(*q)) ++q;
   const char* s = q;
-  if (s != e && *s == '+') {
+  if (*s == '+') {
     ++s;
-    if (s != e && (*s == '-' || *s == '+')) return false;
+    if (*s == '-' || *s == '+') return false;
   }
   double v = 0.0;
-  if (FastDecimal(s, e, v, q)) {
+  if (FastDecimal(s, v, q)) {
     out = v;
     return true;
   }
@@ -218,39 +224,57 @@ const char* KindName(ScanFileKind kind) {
 
 BeckmanFile::BeckmanFile(double ignoreTag) : ignoreTag_(ignoreTag) {}
 
+BeckmanFile::BeckmanFile(const BeckmanFile& other)
+    : CorvaneScanData(other),
+      header(other.header),
+      lastError_(other.lastError_),
+      ignoreTag_(other.ignoreTag_) {}
+
+BeckmanFile& BeckmanFile::operator=(const BeckmanFile& other) {
+  if (this != &other) {
+    CorvaneScanData::operator=(other);
+    header = other.header;
+    lastError_ = other.lastError_;
+    ignoreTag_ = other.ignoreTag_;
+  }
+  return *this;
+}
+
 int BeckmanFile::ReadScanFile(const std::filesystem::path& path, int channelMode) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+#ifdef _WIN32
+  std::FILE* file = _wfopen(path.c_str(), L"rb");
+#else
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
+  if (file == nullptr) {
     lastError_ = "cannot open the file";
     return -1;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
+  // One read straight into our buffer; a stdio buffer would only add a copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  if (!buffer_) buffer_.reset(new char[kBufferBytes + 1 + kSentinelBytes]);
+  // Asking for one byte more than the buffer takes tells a file too large.
+  const std::size_t bytes = std::fread(buffer_.get(), 1, kBufferBytes + 1, file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
     lastError_ = "cannot read the file";
     return -1;
   }
-  if (static_cast<std::uintmax_t>(size) > kBufferBytes) {
+  if (bytes > kBufferBytes) {
     lastError_ = "file larger than the 1 MiB read buffer";
     return -1;
   }
-  const auto bytes = static_cast<std::size_t>(size);
-  buffer_.resize(bytes);
-  in.seekg(0, std::ios::beg);
-  in.read(buffer_.data(), size);
-  if (in.gcount() != size) {
-    lastError_ = "cannot read the file";
-    return -1;
-  }
-  in.close();
+  std::memset(buffer_.get() + bytes, 0, kSentinelBytes);
 
   lastError_.clear();
   filePath = path.string();
   const ScanFileKind kind = ScanFileKindOf(path);
   if (kind == ScanFileKind::kNone) return static_cast<int>(bytes);
 
-  Reset(DataTypeOf(kind));
-  const char* p = buffer_.data();
+  dataType = DataTypeOf(kind);
+  BeginFill();
+  const char* p = buffer_.get();
   const char* const end = p + bytes;
   std::string_view lineOne;
   std::string_view lineTwo;
@@ -264,6 +288,7 @@ int BeckmanFile::ReadScanFile(const std::filesystem::path& path, int channelMode
   header.lineTwo = LineText(lineTwo);
   if (ParseHeader() != 0) {
     pointCount = 0;
+    EndFill(0);
     return -1;
   }
   header.filePath = path.string();
@@ -360,6 +385,7 @@ void BeckmanFile::ParseDataLines(const char* p, const char* end, ScanFileKind ki
     switch (kind) {
       case ScanFileKind::kInterference:
         value[k] = col[1];
+        stdDev[k] = 0.0;
         break;
       case ScanFileKind::kAbsorbance:
         // Beyond 3 OD the detector sees almost no light; larger readings are noise.
@@ -370,6 +396,7 @@ void BeckmanFile::ParseDataLines(const char* p, const char* end, ScanFileKind ki
         const double a = col[1];
         const double b = col[2];
         double v = 0.0;
+        double sd = 0.0;
         if (a > 0.0 && b > 0.0) {
           switch (channelMode) {
             case 0:
@@ -386,10 +413,11 @@ void BeckmanFile::ParseDataLines(const char* p, const char* end, ScanFileKind ki
           }
           if (!std::isfinite(v)) {
             v = 0.0;
-            stdDev[k] = ignoreTag_;
+            sd = ignoreTag_;
           }
         }
         value[k] = v;
+        stdDev[k] = sd;
         break;
       }
       case ScanFileKind::kFluorescence:
@@ -397,11 +425,14 @@ void BeckmanFile::ParseDataLines(const char* p, const char* end, ScanFileKind ki
         stdDev[k] = col[2];
         break;
       case ScanFileKind::kNone:
+        value[k] = 0.0;
+        stdDev[k] = 0.0;
         break;
     }
     ++i;
   }
   pointCount = i;
+  EndFill(i);
 }
 
 }  // namespace corvane

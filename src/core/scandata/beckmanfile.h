@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,13 @@ class BeckmanFile : public CorvaneScanData {
   /// `ignoreTag` is the standard deviation given to an intensity point whose
   /// pseudo-absorbance cannot be computed (the "DefaultIgnoreTag" setting).
   explicit BeckmanFile(double ignoreTag = -2.0E10);
+  ~BeckmanFile() override = default;
+  /// A copy takes the record and header; the read buffer is scratch and
+  /// is not shared.
+  BeckmanFile(const BeckmanFile& other);
+  BeckmanFile& operator=(const BeckmanFile& other);
+  BeckmanFile(BeckmanFile&&) = default;
+  BeckmanFile& operator=(BeckmanFile&&) = default;
 
   /// Run parameters of the last file read. Set `header.useApparentTime`
   /// before a read to choose between apparent (ω²t/ω²) and recorded time.
@@ -64,7 +72,13 @@ class BeckmanFile : public CorvaneScanData {
   void SetIgnoreTag(double tag) { ignoreTag_ = tag; }
 
  private:
-  std::vector<char> buffer_;
+  /// Bytes after the file's text that the number scanner may look at
+  /// without an end check: NUL, which no number, blank or line end matches.
+  static constexpr std::size_t kSentinelBytes = 8;
+
+  /// kBufferBytes + 1 + kSentinelBytes, allocated on the first read and left
+  /// uninitialised, so that a small file touches only the pages it fills.
+  std::unique_ptr<char[]> buffer_;
   std::string lastError_;
   double ignoreTag_;
 
