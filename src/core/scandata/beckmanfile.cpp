@@ -46,79 +46,109 @@ constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Appends the run of digits at `p` to `m` and returns its length. kWide
+// takes four digits in one step while it can, which suits the instrument's
+// fixed-width fields; it needs four readable bytes after the text's end.
+template <bool kWide>
+std::ptrdiff_t AddDigits(const char*& p, std::uint64_t& m) {
+  const char* const start = p;
+  if constexpr (kWide && std::endian::native == std::endian::little) {
+    for (;;) {
+      std::uint32_t w;
+      std::memcpy(&w, p, sizeof w);
+      // Each byte a digit: high nibble 3, still 3 after adding 6.
+      if ((w & 0xF0F0F0F0U) != 0x30303030U || ((w + 0x06060606U) & 0xF0F0F0F0U) != 0x30303030U) {
+        break;
+      }
+      // The first character is the lowest byte: pair up tens and units,
+      // then hundreds.
+      std::uint32_t d = w - 0x30303030U;
+      d = d * 10 + (d >> 8);
+      m = m * 10000 + (d & 0xFF) * 100 + ((d >> 16) & 0xFF);
+      p += 4;
+    }
+  }
+  for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) m = m * 10 + d;
+  return p - start;
+}
+
 // The common case of scan data, "5.9010" or "-4.20000E-0003": a mantissa of
 // at most 2^53 and a power of ten that a double holds exactly give the
 // correctly rounded value with one multiplication or division, the same
 // value from_chars gives, several times faster. Anything else (more digits,
-// large exponents, inf, nan) is left to from_chars by returning false.
+// large exponents, inf, nan) is left to from_chars by returning nullptr.
 // The text must be followed by a byte that continues no number (the read
 // buffer's NUL sentinel, a std::string's terminator), so no end checks.
-bool FastDecimal(const char* s, double& out, const char*& stop) {
-  const char* p = s;
+// Returns the end of the number.
+template <bool kWide>
+const char* FastDecimal(const char* p, double& out) {
   const bool negative = *p == '-';
   p += negative ? 1 : 0;
   // Unsigned arithmetic may wrap on long digit runs; those are refused below.
   std::uint64_t m = 0;
-  const char* const first = p;
-  for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) m = m * 10 + d;
-  std::ptrdiff_t digits = p - first;
+  std::ptrdiff_t digits = AddDigits<kWide>(p, m);
   int scale = 0;
   if (*p == '.') {
-    const char* const fraction = ++p;
-    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
-      m = m * 10 + d;
-    }
-    scale = -static_cast<int>(p - fraction);
-    digits += p - fraction;
+    ++p;
+    const std::ptrdiff_t fraction = AddDigits<kWide>(p, m);
+    scale = -static_cast<int>(fraction);
+    digits += fraction;
   }
   // 19 digits, leading zeros included, always fit in 64 bits.
-  if (digits == 0 || digits > 19) return false;
+  if (digits == 0 || digits > 19) return nullptr;
   if ((*p | 0x20) == 'e') {
     // An exponent counts only with at least one digit; "1E" is the number 1.
     const char* q = p + 1;
     const bool negativeExponent = *q == '-';
     q += (*q == '-' || *q == '+') ? 1 : 0;
     if (IsDigit(*q)) {
-      int x = 0;
-      for (unsigned d; (d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9; ++q) {
-        if (x < 10000) x = x * 10 + static_cast<int>(d);
-      }
-      scale += negativeExponent ? -x : x;
+      std::uint64_t x = 0;
+      // Beyond nine digits the value no longer matters: far past any exact
+      // power of ten either way.
+      const int x9 = AddDigits<kWide>(q, x) > 9 ? 1000000000 : static_cast<int>(x);
+      scale += negativeExponent ? -x9 : x9;
       p = q;
     }
   }
   double v = 0.0;
   if (m != 0) {
-    if (m > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+    if (m > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return nullptr;
     v = scale < 0 ? static_cast<double>(m) / kExactPow10[-scale]
                   : static_cast<double>(m) * kExactPow10[scale];
   }
   out = negative ? -v : v;
-  stop = p;
-  return true;
+  return p;
 }
 
 // One "%lf" conversion: leading blanks, an optional sign (from_chars refuses
-// '+'), any exponent width (E09, E-001, E+0002, e-01). Returns false, leaving
-// `out` and `q` alone, when no number starts here. The byte at `e` must be
-// NUL, as FastDecimal needs.
-bool ScanDouble(const char*& q, const char* e, double& out) {
+// '+'), any exponent width (E09, E-001, E+0002, e-01). Returns the end of the
+// number, or nullptr, leaving `out` alone, when no number starts at `q`. The
+// byte at `e` must be NUL, as FastDecimal needs. Positions travel by value so
+// that they stay in registers from one column to the next.
+template <bool kWide>
+const char* ParseDouble(const char* q, const char* e, double& out) {
   while (IsBlank(*q)) ++q;
   const char* s = q;
   if (*s == '+') {
     ++s;
-    if (*s == '-' || *s == '+') return false;
+    if (*s == '-' || *s == '+') return nullptr;
   }
   double v = 0.0;
-  if (FastDecimal(s, v, q)) {
+  if (const char* stop = FastDecimal<kWide>(s, v)) {
     out = v;
-    return true;
+    return stop;
   }
   auto [ptr, ec] = std::from_chars(s, e, v);
-  if (ec == std::errc::invalid_argument) return false;
+  if (ec == std::errc::invalid_argument) return nullptr;
   if (ec == std::errc::result_out_of_range) v = OutOfRangeValue(s, ptr);
   out = v;
-  q = ptr;
+  return ptr;
+}
+
+bool ScanDouble(const char*& q, const char* e, double& out) {
+  const char* stop = ParseDouble<false>(q, e, out);
+  if (stop == nullptr) return false;
+  q = stop;
   return true;
 }
 
@@ -375,7 +405,10 @@ void BeckmanFile::ParseDataLines(const char* p, const char* end, ScanFileKind ki
     // Columns a line does not supply stay 0; the line still makes a point.
     double col[3] = {0.0, 0.0, 0.0};
     const char* q = p;
-    for (int c = 0; c < columns && ScanDouble(q, end, col[c]); ++c) {
+    for (int c = 0; c < columns; ++c) {
+      const char* stop = ParseDouble<true>(q, end, col[c]);
+      if (stop == nullptr) break;
+      q = stop;
     }
     while (q != end && *q != '\r' && *q != '\n') ++q;
     p = SkipTerminator(q, end);

@@ -308,6 +308,11 @@ TEST(BeckmanFile, NumbersReadCorrectlyRounded) {
                                      "3.6450E09",
                                      "2.00451e+00",
                                      "1E"};
+  // Exponents written with more digits than they need.
+  for (const char* t : {"1.5E0000000000003", "-2.5e-000000000000000000000001", "0e99999999999",
+                        "-0E-000000000000000000000007"}) {
+    tokens.push_back(t);
+  }
   const char* formats[] = {"%.4f", "%.5E", "%.17g", "%.3e", "%.20f", "%.12E"};
   for (int i = 0; i < 3000; ++i) {
     const double x = std::ldexp(static_cast<double>(rng() >> 11) / 9007199254740992.0,
