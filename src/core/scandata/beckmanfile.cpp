@@ -86,7 +86,8 @@ const char* FastDecimal(const char* p, double& out) {
   p += negative ? 1 : 0;
   // Unsigned arithmetic may wrap on long digit runs; those are refused below.
   std::uint64_t m = 0;
-  std::ptrdiff_t digits = AddDigits<kWide>(p, m);
+  // Integer parts are mostly a digit or two: the four-digit step would not pay.
+  std::ptrdiff_t digits = AddDigits<false>(p, m);
   int scale = 0;
   if (*p == '.') {
     ++p;
@@ -127,6 +128,8 @@ const char* FastDecimal(const char* p, double& out) {
 // that they stay in registers from one column to the next.
 template <bool kWide>
 const char* ParseDouble(const char* q, const char* e, double& out) {
+  // Columns are padded with spaces; the other blanks are rare.
+  while (*q == ' ') ++q;
   while (IsBlank(*q)) ++q;
   const char* s = q;
   if (*s == '+') {
