@@ -53,13 +53,12 @@ template <bool kWide>
 std::ptrdiff_t AddDigits(const char*& p, std::uint64_t& m) {
   const char* const start = p;
   if constexpr (kWide && std::endian::native == std::endian::little) {
-    for (;;) {
-      std::uint32_t w;
-      std::memcpy(&w, p, sizeof w);
-      // Each byte a digit: high nibble 3, still 3 after adding 6.
-      if ((w & 0xF0F0F0F0U) != 0x30303030U || ((w + 0x06060606U) & 0xF0F0F0F0U) != 0x30303030U) {
-        break;
-      }
+    // One step only: fields are rarely longer than five digits, and a
+    // second try would mostly fail.
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    // Each byte a digit: high nibble 3, still 3 after adding 6.
+    if ((w & 0xF0F0F0F0U) == 0x30303030U && ((w + 0x06060606U) & 0xF0F0F0F0U) == 0x30303030U) {
       // The first character is the lowest byte: pair up tens and units,
       // then hundreds.
       std::uint32_t d = w - 0x30303030U;
