@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "config/atomicfile.h"
 #include "text/number_picture.h"
 
 namespace corvane {
@@ -62,33 +63,9 @@ std::string AverageFileLine(double sStar, double mean, double sd) {
 
 bool WriteTextLines(const fs::path& path, const std::vector<std::string>& lines,
                     std::string& error) {
-  fs::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot create " + temp.string();
-      return false;
-    }
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      error = "cannot write " + temp.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    error = "cannot replace " + path.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return ReplaceFileContents(path, text, error);
 }
 
 bool SaveDistribution(const fs::path& folder, std::string_view description,

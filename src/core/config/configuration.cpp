@@ -11,16 +11,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "config/atomicfile.h"
 #include "text/number_picture.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace corvane {
 
@@ -74,93 +66,6 @@ bool ParseInt(const std::string& text, int& out) {
   if (res.ec != std::errc() || res.ptr != e) return false;
   out = v;
   return true;
-}
-
-std::string SystemMessage(int err) {
-  return std::generic_category().message(err);
-}
-
-/// Writes the whole text and forces it to the disk before the caller renames
-/// it into place, so that a crash cannot leave an empty file under the
-/// configuration's name.
-bool WriteWholeFile(const fs::path& path, const std::string& data, std::string& error) {
-#ifdef _WIN32
-  FILE* f = _wfopen(path.c_str(), L"wb");
-  if (!f) {
-    error = SystemMessage(errno);
-    return false;
-  }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = ok && std::fflush(f) == 0 && _commit(_fileno(f)) == 0;
-  if (!ok) error = SystemMessage(errno);
-  if (std::fclose(f) != 0 && ok) {
-    error = SystemMessage(errno);
-    ok = false;
-  }
-  return ok;
-#else
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = SystemMessage(errno);
-    return false;
-  }
-  const char* p = data.data();
-  size_t left = data.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = SystemMessage(n < 0 ? errno : ENOSPC);
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) {
-    error = SystemMessage(errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    error = SystemMessage(errno);
-    ok = false;
-  }
-  return ok;
-#endif
-}
-
-bool ReplaceFile(const fs::path& from, const fs::path& to, std::string& error) {
-#ifdef _WIN32
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = std::system_category().message(static_cast<int>(GetLastError()));
-    return false;
-  }
-  return true;
-#else
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  // Make the rename itself durable.
-  int dfd = ::open(to.parent_path().empty() ? "." : to.parent_path().c_str(),
-                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-#endif
-}
-
-long ProcessId() {
-#ifdef _WIN32
-  return static_cast<long>(_getpid());
-#else
-  return static_cast<long>(::getpid());
-#endif
 }
 
 }  // namespace
@@ -217,7 +122,7 @@ bool Configuration::MoveAside(const std::string& why) {
     fs::path backup = i == 1 ? fs::path(base) : fs::path(base + std::to_string(i));
     if (fs::exists(backup, ec) || ec) continue;  // an older backup is never overwritten
     std::string err;
-    if (ReplaceFile(filePath_, backup, err)) {
+    if (MoveFileReplacing(filePath_, backup, err)) {
       lastError_ = filePath_.string() + " was damaged (" + why + "); kept as " + backup.string() +
                    ", starting with an empty configuration";
       return true;
@@ -421,26 +326,9 @@ bool Configuration::FlushIfDirty() {
 bool Configuration::Flush() {
   dirty_ = true;
   if (writeBlocked_) return false;
-  const std::string text = Text();
-  fs::path temp = filePath_;
-  temp += ".tmp" + std::to_string(ProcessId());
   std::string err;
-  if (!WriteWholeFile(temp, text, err)) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    lastError_ = "cannot write " + filePath_.string() + ": " + err;
-    return false;
-  }
-  {
-    // The new file takes over the old one's permissions, as an in-place write would.
-    std::error_code ec;
-    fs::file_status old = fs::status(filePath_, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
-  }
-  if (!ReplaceFile(temp, filePath_, err)) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    lastError_ = "cannot replace " + filePath_.string() + ": " + err;
+  if (!ReplaceFileContents(filePath_, Text(), err)) {
+    lastError_ = err;
     return false;
   }
   dirty_ = false;

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "config/atomicfile.h"
+
 namespace corvane {
 
 namespace fs = std::filesystem;
@@ -41,35 +43,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     text += '\n';
   }
   return text;
-}
-
-bool WriteReplacing(const fs::path& file, const std::string& text, std::string& error) {
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + tmp.string();
-      return false;
-    }
-    out << text;
-    out.flush();
-    if (!out) {
-      error = "cannot write " + tmp.string();
-      std::error_code ec;
-      out.close();
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    error = "cannot replace " + file.string() + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -128,7 +101,7 @@ FiletypesLoad LoadFiletypes(const fs::path& homeFolder) {
   // keeps its bytes (line ends included).
   if (!exists || merged.size() != lines.size()) {
     std::string error;
-    if (!WriteReplacing(file, JoinLines(merged), error)) {
+    if (!ReplaceFileContents(file, JoinLines(merged), error)) {
       result.ok = false;
       result.error = error;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/distfile.h"
+#include "config/atomicfile.h"
 
 namespace corvane {
 namespace {
@@ -52,7 +53,7 @@ TEST(DistributionFile, SaveThenReadGivesThePointsBack) {
       << error;
   EXPECT_EQ(written, folder / "Cell 2 absorbance g_s.dat");
   EXPECT_EQ(Slurp(written), "1.234 .25\r\n4.4 1.9\r\n6.6 .012\r\n");
-  EXPECT_FALSE(fs::exists(written.string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(TemporaryNameFor(written)));
 
   TAnData entry;
   ASSERT_TRUE(ReadDistributionFile(written, entry, error)) << error;

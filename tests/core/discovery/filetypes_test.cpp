@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "config/atomicfile.h"
 #include "tempdir.h"
 
 namespace corvane {
@@ -56,7 +57,7 @@ TEST(Filetypes, UserFileKeepsItsLinesAndGainsTheMissingDefaults) {
   EXPECT_EQ(load.patterns[2], "0*.IP1");
   EXPECT_EQ(load.patterns[3], "B*.IP1");  // A*.IP1 already present as a*.ip1
   EXPECT_EQ(ReadLines(home.path() / "Filetypes.cfg"), load.patterns);
-  EXPECT_FALSE(std::filesystem::exists(home.path() / "Filetypes.cfg.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor(home.path() / "Filetypes.cfg")));
 }
 
 TEST(Filetypes, CompleteFileIsLeftByteForByte) {
