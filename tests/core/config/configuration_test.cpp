@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/locale.h"
+
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -267,13 +269,7 @@ TEST_F(ConfigurationTest, AVanishedHomeFolderDoesNotThrowOnDestruction) {
 // Numbers in the file must not follow the user's locale.
 TEST_F(ConfigurationTest, ACommaDecimalLocaleChangesNoNumber) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  const char* chosen = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252"}) {
-    if (std::setlocale(LC_ALL, name)) {
-      chosen = name;
-      break;
-    }
-  }
+  const char* chosen = corvane::testing::UseCommaDecimalLocale();
   if (!chosen) GTEST_SKIP() << "no comma-decimal locale (de_DE) is installed on this machine";
   {
     Configuration cfg(home_);

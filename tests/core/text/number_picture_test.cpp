@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/locale.h"
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -89,13 +91,7 @@ TEST(ParseFloat, TakesWholeNumbersOnly) {
 
 TEST(NumberPicture, ACommaDecimalLocaleChangesNothing) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  const char* chosen = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252"}) {
-    if (std::setlocale(LC_ALL, name)) {
-      chosen = name;
-      break;
-    }
-  }
+  const char* chosen = corvane::testing::UseCommaDecimalLocale();
   if (!chosen) GTEST_SKIP() << "no comma-decimal locale (de_DE) is installed on this machine";
   const std::string picture = FormatFloat("#0.0##", 1.5);
   const std::string text = FloatText(6.475);
