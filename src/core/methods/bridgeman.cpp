@@ -38,6 +38,14 @@ void BridgemanParameters::Store(Configuration* config) const {
 BridgemanCurveSet BridgemanCurves(const ChannelDataStore& scans, double meniscus, double cellBottom,
                                   const TCustomSettings& settings, int span, int passes) {
   BridgemanCurveSet set;
+  BridgemanCurves(scans, meniscus, cellBottom, settings, span, passes, set);
+  return set;
+}
+
+void BridgemanCurves(const ChannelDataStore& scans, double meniscus, double cellBottom,
+                     const TCustomSettings& settings, int span, int passes,
+                     BridgemanCurveSet& set) {
+  set.maxDcdr = -1000.0;
   set.rLow = meniscus + 2.0 * settings.DefaultMeniscusIgnore;
   set.rHigh = cellBottom - 2.0 * settings.DefaultBottomIgnore;
   const double sLow = std::exp(settings.LowLogS) * 1.0E13;
@@ -49,26 +57,29 @@ BridgemanCurveSet BridgemanCurves(const ChannelDataStore& scans, double meniscus
   while (first < grid.size() && !(set.rLow <= grid[first])) ++first;
   std::size_t end = first;
   while (end < grid.size() && grid[end] >= set.rLow && grid[end] <= set.rHigh) ++end;
-  const std::span<const double> r = grid.subspan(first, end - first);
-  std::vector<double> lnRatio(r.size());
-  for (std::size_t i = 0; i < r.size(); ++i) lnRatio[i] = std::log(r[i] / meniscus);
+  const std::size_t n = end - first;
+  set.r.assign(grid.begin() + std::ptrdiff_t(first), grid.begin() + std::ptrdiff_t(end));
+  std::vector<double> lnRatio(n);
+  for (std::size_t i = 0; i < n; ++i) lnRatio[i] = std::log(set.r[i] / meniscus);
 
-  std::vector<double> s(r.size());
-  set.curves.resize(scans.CurveCount());
-  for (unsigned k = 0; k < scans.CurveCount(); ++k) {
+  std::vector<double> s(n), dcds;
+  const unsigned count = scans.CurveCount();
+  set.curves.resize(count);
+  for (unsigned k = 0; k < count; ++k) {
     BridgemanCurve& curve = set.curves[k];
     curve.scan = int(k);
     const double w2t = scans.Header(k).omega2t;
-    const std::span<const double> c = scans.CurveValues(k).subspan(first, r.size());
-    for (std::size_t i = 0; i < r.size(); ++i) s[i] = lnRatio[i] / w2t * 1.0E13;
-    curve.dcdr = TLUtility::Derivative(c, r);
-    std::vector<double> dcds = TLUtility::Derivative(c, s);
+    const std::span<const double> c = scans.CurveValues(k).subspan(first, n);
+    for (std::size_t i = 0; i < n; ++i) s[i] = lnRatio[i] / w2t * 1.0E13;
+    TLUtility::Derivative(c, set.r, curve.dcdr);
+    TLUtility::Derivative(c, s, dcds);
     if (span > 0) {
       TLUtility::CarSmooth(curve.dcdr, int(curve.dcdr.size()), passes, span);
       TLUtility::CarSmooth(dcds, int(dcds.size()), passes, span);
     }
-    if (!curve.dcdr.empty()) curve.r.assign(r.begin(), r.end());
     for (double d : curve.dcdr) set.maxDcdr = std::max(set.maxDcdr, d);
+    curve.s.clear();
+    curve.sdcds.clear();
     for (std::size_t i = 0; i < dcds.size(); ++i) {
       if (sLow <= s[i] && s[i] <= sHigh) {
         curve.s.push_back(s[i]);
@@ -76,7 +87,6 @@ BridgemanCurveSet BridgemanCurves(const ChannelDataStore& scans, double meniscus
       }
     }
   }
-  return set;
 }
 
 int BridgemanCentreCurve(std::span<const BridgemanCurve> curves, double region1, double region2) {
@@ -165,13 +175,22 @@ BridgemanResult RunBridgeman(const RealTimeGofS& engine, const TCustomSettings& 
                              const BridgemanParameters& parameters, double region1,
                              double region2) {
   BridgemanResult result;
+  RunBridgeman(engine, settings, parameters, region1, region2, result);
+  return result;
+}
+
+void RunBridgeman(const RealTimeGofS& engine, const TCustomSettings& settings,
+                  const BridgemanParameters& parameters, double region1, double region2,
+                  BridgemanResult& result) {
   const ChannelDataStore* scans = engine.ScanStore();
-  if (!scans) return result;
-  result.curves = BridgemanCurves(*scans, engine.meniscus, engine.cellBottom, settings,
-                                  parameters.smoothSpan, parameters.smoothPasses);
+  if (!scans) {
+    result = BridgemanResult{};
+    return;
+  }
+  BridgemanCurves(*scans, engine.meniscus, engine.cellBottom, settings, parameters.smoothSpan,
+                  parameters.smoothPasses, result.curves);
   const int centre = BridgemanCentreCurve(result.curves.curves, region1, region2);
   result.average = BridgemanAverageCurves(result.curves.curves, centre, parameters.numDataSets);
-  return result;
 }
 
 }  // namespace corvane

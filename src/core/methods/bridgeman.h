@@ -29,11 +29,11 @@ struct BridgemanParameters {
   int CurvesToAverage() const { return 2 * numDataSets + 1; }
 };
 
-/// One scan's curves: dc/dr against r over the usable radii, and s·dc/ds
-/// against s (Svedbergs) for the points inside the engine's s range.
+/// One scan's curves: dc/dr at the usable radii (the set's `r`; empty with
+/// fewer than five of them), and s·dc/ds against s (Svedbergs) for the
+/// points inside the engine's s range.
 struct BridgemanCurve {
   int scan = 0;
-  std::vector<double> r;
   std::vector<double> dcdr;
   std::vector<double> s;
   std::vector<double> sdcds;
@@ -44,6 +44,7 @@ struct BridgemanCurveSet {
   double rLow = 0.0;         ///< meniscus + 2 · DefaultMeniscusIgnore, cm
   double rHigh = 0.0;        ///< cell bottom − 2 · DefaultBottomIgnore, cm
   double maxDcdr = -1000.0;  ///< largest dc/dr of all scans (−1000 when none)
+  std::vector<double> r;     ///< the usable radii rLow ≤ r ≤ rHigh, shared by every scan
   std::vector<BridgemanCurve> curves;
 };
 
@@ -64,6 +65,10 @@ struct BridgemanAverage {
 /// header; both derivatives smoothed by CarSmooth(passes, span) when span > 0.
 BridgemanCurveSet BridgemanCurves(const ChannelDataStore& scans, double meniscus, double cellBottom,
                                   const TCustomSettings& settings, int span, int passes);
+/// The same into `set`, reusing the storage of its previous curves (a
+/// panel recalculating keeps its set).
+void BridgemanCurves(const ChannelDataStore& scans, double meniscus, double cellBottom,
+                     const TCustomSettings& settings, int span, int passes, BridgemanCurveSet& set);
 
 /// The highest curve index whose last s reaches the larger of the two
 /// region positions; the number of curves when none does.
@@ -86,5 +91,9 @@ struct BridgemanResult {
 };
 BridgemanResult RunBridgeman(const RealTimeGofS& engine, const TCustomSettings& settings,
                              const BridgemanParameters& parameters, double region1, double region2);
+/// The same into `result`, reusing its storage.
+void RunBridgeman(const RealTimeGofS& engine, const TCustomSettings& settings,
+                  const BridgemanParameters& parameters, double region1, double region2,
+                  BridgemanResult& result);
 
 }  // namespace corvane

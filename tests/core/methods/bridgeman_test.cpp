@@ -60,19 +60,21 @@ TEST_F(BridgemanCurvesTest, DerivativesOfASignalLinearInRadiusAndInS) {
   const BridgemanCurveSet a = BridgemanCurves(linearR, 6.0, 6.5, settings_, 0, 3);
   ASSERT_EQ(a.curves.size(), 1u);
   const BridgemanCurve& c = a.curves[0];
-  ASSERT_EQ(c.r.size(), 37u);  // 6.04 … 6.40
-  EXPECT_NEAR(c.r.front(), 6.04, 1e-12);
-  EXPECT_NEAR(c.r.back(), 6.40, 1e-12);
+  ASSERT_EQ(a.r.size(), 37u);  // 6.04 … 6.40
+  EXPECT_NEAR(a.r.front(), 6.04, 1e-12);
+  EXPECT_NEAR(a.r.back(), 6.40, 1e-12);
+  ASSERT_EQ(c.dcdr.size(), 37u);
   for (double d : c.dcdr) EXPECT_NEAR(d, 3.0, 1e-9);
   EXPECT_NEAR(a.maxDcdr, 3.0, 1e-9);
 
   const ChannelDataStore linearS = StoreOf(51, {w2t}, [](double r, double omega2t) {
     return 2.0 * std::log(r / 6.0) / omega2t * 1.0E13;
   });
-  const BridgemanCurve d = BridgemanCurves(linearS, 6.0, 6.5, settings_, 0, 3).curves[0];
+  const BridgemanCurveSet set = BridgemanCurves(linearS, 6.0, 6.5, settings_, 0, 3);
+  const BridgemanCurve& d = set.curves[0];
   ASSERT_EQ(d.s.size(), 37u);
   for (std::size_t i = 0; i < d.s.size(); ++i) {
-    EXPECT_DOUBLE_EQ(d.s[i], std::log(d.r[i] / 6.0) / w2t * 1.0E13);
+    EXPECT_DOUBLE_EQ(d.s[i], std::log(set.r[i] / 6.0) / w2t * 1.0E13);
     EXPECT_NEAR(d.sdcds[i], 2.0 * d.s[i], 1e-9 * d.s[i]);
   }
 }
@@ -91,6 +93,21 @@ TEST_F(BridgemanCurvesTest, SmoothingRunsOnBothDerivativesOnlyWithASpan) {
   EXPECT_NE(smooth.sdcds, raw.sdcds);
 }
 
+TEST_F(BridgemanCurvesTest, RecalculatingIntoAnEarlierSetGivesWhatAFreshSetGives) {
+  const ChannelDataStore two = StoreOf(
+      51, {2.0E11, 3.0E11}, [](double r, double w2t) { return std::sin(40.0 * r) * w2t * 1e-11; });
+  const ChannelDataStore one = StoreOf(31, {2.5E11}, [](double r, double) { return r * r; });
+  BridgemanCurveSet reused = BridgemanCurves(two, 6.0, 6.5, settings_, 3, 2);
+  BridgemanCurves(one, 6.0, 6.5, settings_, 3, 2, reused);
+  const BridgemanCurveSet fresh = BridgemanCurves(one, 6.0, 6.5, settings_, 3, 2);
+  EXPECT_EQ(reused.r, fresh.r);
+  EXPECT_EQ(reused.maxDcdr, fresh.maxDcdr);
+  ASSERT_EQ(reused.curves.size(), 1u);
+  EXPECT_EQ(reused.curves[0].dcdr, fresh.curves[0].dcdr);
+  EXPECT_EQ(reused.curves[0].s, fresh.curves[0].s);
+  EXPECT_EQ(reused.curves[0].sdcds, fresh.curves[0].sdcds);
+}
+
 TEST_F(BridgemanCurvesTest, FewerThanFivePointsOrAnSOutsideTheGridGiveEmptyCurves) {
   // rHigh = 6.075: rLow … rHigh holds 6.04 … 6.07, four grid points, and
   // so no derivative at all.
@@ -98,7 +115,7 @@ TEST_F(BridgemanCurvesTest, FewerThanFivePointsOrAnSOutsideTheGridGiveEmptyCurve
   settings_.DefaultBottomIgnore = (6.5 - 6.075) / 2.0;
   const BridgemanCurveSet few = BridgemanCurves(store, 6.0, 6.5, settings_, 3, 3);
   ASSERT_EQ(few.curves.size(), 1u);
-  EXPECT_TRUE(few.curves[0].r.empty());
+  EXPECT_EQ(few.r.size(), 4u);
   EXPECT_TRUE(few.curves[0].dcdr.empty());
   EXPECT_TRUE(few.curves[0].s.empty());
   EXPECT_EQ(few.maxDcdr, -1000.0);
@@ -107,7 +124,7 @@ TEST_F(BridgemanCurvesTest, FewerThanFivePointsOrAnSOutsideTheGridGiveEmptyCurve
   settings_.DefaultBottomIgnore = 0.05;
   const ChannelDataStore early = StoreOf(51, {1.0E7}, [](double r, double) { return r; });
   const BridgemanCurve c = BridgemanCurves(early, 6.0, 6.5, settings_, 0, 3).curves[0];
-  EXPECT_EQ(c.r.size(), 37u);
+  EXPECT_EQ(c.dcdr.size(), 37u);
   EXPECT_TRUE(c.s.empty());
   EXPECT_TRUE(c.sdcds.empty());
 }
