@@ -241,11 +241,17 @@ void TDcdtView::PlotDistribution() {
   AnalysisSession& session = window_.session();
   session.sAxisFactor = SAxisFactor();
   session.PlotDistribution();
-  const TAnData& e = session.Entry();
+  ShowEntryCurves();
+}
+
+void TDcdtView::ShowEntryCurves(const QColor& bands) {
+  const TAnData& e = window_.session().Entry();
   dcdtChart->SetData(g_S, e.g.x, e.g.y);
   dcdtChart->SetData(Std, e.std.x, e.std.y);
   dcdtChart->SetData(g_SP, e.plus.x, e.plus.y);
   dcdtChart->SetData(g_SM, e.minus.x, e.minus.y);
+  dcdtChart->SetSeriesColor(g_SP, bands);
+  dcdtChart->SetSeriesColor(g_SM, bands);
 }
 
 void TDcdtView::ColourDistribution() {
