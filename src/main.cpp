@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
                      "to FILE and quit."),
       QStringLiteral("FILE"));
   parser.addOption(dcdtShotOption);
+  QCommandLineOption bridgemanShotOption(
+      QStringLiteral("screenshot-bridgeman"),
+      QStringLiteral("Launch an analysis of the first data set, open its Bridgeman sheet, save a "
+                     "picture to FILE and quit."),
+      QStringLiteral("FILE"));
+  parser.addOption(bridgemanShotOption);
   parser.process(app);
 
   std::optional<std::filesystem::path> home;
@@ -59,6 +65,12 @@ int main(int argc, char** argv) {
       window.resize(1280, 860);
       window.show();
       corvane::ScheduleDcdtScreenshot(window, parser.value(dcdtShotOption));
+      return app.exec();
+    }
+    if (parser.isSet(bridgemanShotOption)) {
+      window.resize(1280, 860);
+      window.show();
+      corvane::ScheduleBridgemanScreenshot(window, parser.value(bridgemanShotOption));
       return app.exec();
     }
     if (parser.isSet(screenshotOption)) {

@@ -66,6 +66,7 @@ TdcdsFrm::TdcdsFrm(TSedDataView& window, QWidget* parent)
     : QWidget(parent ? parent : &window), window_(window) {
   Memo1 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setPlainText(
       QStringLiteral("                              Directions\n"
                      "1- Use the black bars to select the Radial range \n"

@@ -77,6 +77,7 @@ TWDAFrm::TWDAFrm(TSedDataView& window, QWidget* parent)
     : QWidget(parent ? parent : &window), window_(window) {
   Memo1 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setPlainText(
       QStringLiteral("                              Directions\n"
                      "1- Use the black bars on 'Raw data' to select the\n"
