@@ -142,14 +142,12 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   strip->addWidget(PosYTxt);
   strip->addWidget(CloseBtn);
   strip->addWidget(LabelDir, 1);
-  auto* status = new QHBoxLayout;
-  status->addWidget(StatusTxt);
-  status->addWidget(NoticeTxt, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PC, 1);
   layout->addLayout(strip);
-  layout->addLayout(status);
+  layout->addWidget(StatusTxt);
+  layout->addWidget(NoticeTxt);
 
   connect(ZoomOutBtn, &QPushButton::clicked, this, &TSedDataView::ZoomOutBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &TSedDataView::CloseBtnClick);
