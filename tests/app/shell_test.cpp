@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -183,6 +184,23 @@ TEST(Browser, RenamingANodeRenamesTheDataSet) {
   node->setText(0, QStringLiteral("BSA 1 mg/ml"));
   EXPECT_EQ(e->description, "BSA 1 mg/ml");
   EXPECT_EQ(shell.list().DescEd->text(), QStringLiteral("BSA 1 mg/ml"));
+}
+
+// A stray line in the settings costs nothing and is told, not hidden.
+TEST(MainWindow, ASettingsFileWithAStrayLineIsReadAndTheUserTold) {
+  TempDir home;
+  {
+    std::ofstream(home.path() / "corvane.cfg")
+        << "[Options]\nCenterImages=1\nthis line is no setting\n";
+  }
+  TAUCSortFrm frm(home.path());
+  EXPECT_TRUE(frm.CenterImagesItem->isChecked());
+  frm.show();
+  auto* box = frm.findChild<QMessageBox*>(QStringLiteral("ConfigurationNotice"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("could not be read")));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("corvane.cfg.bad")));
+  box->close();
 }
 
 struct LaunchCase {
