@@ -123,6 +123,15 @@ TEST(MethodSheets, BridgemanTypeMakesTheCoresAverageTheWindowsDistribution) {
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(step->y, b.curves.curves[40].sdcds);
 
+  // Moving a region bar chooses another centre curve: the average follows.
+  w.markerPanel->B2Ed->SetMessageBoxEnabled(false);
+  Accept(w.markerPanel->B2Ed, QStringLiteral("30"));
+  const BridgemanResult moved =
+      RunBridgeman(core->Engine(), a.frm->settings(), BridgemanParameters::Load(&a.frm->config()),
+                   m.region1, 30.0);
+  EXPECT_NE(moved.average.centre, b.average.centre);
+  EXPECT_EQ(entry.g.y, moved.average.mean);
+
   // Back to dc/dt: the engine's distribution again.
   w.dcdtView->AnTypeRG->button(0)->click();
   core->PlotDistribution();

@@ -390,6 +390,9 @@ void TDcdtView::ApplyMwGuess() {
   if (!session.Valid()) return;
   window_.DisableCharts();
   session.Engine().RunUpdateChain(false);
+  // The Bridgeman panel recomputes too; as the chosen analysis it does so
+  // within UpdateAnalysis.
+  if (session.Entry().analysisType != kAnalysisBridgeman) window_.RecalculateBridgeman();
   window_.rawView->ShowRawScans();
   session.Entry().changed = true;
   window_.UpdateAnalysis();

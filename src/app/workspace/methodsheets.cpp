@@ -49,6 +49,14 @@ void TSedDataView::ShowChosenDistribution() {
   EnableCharts();
 }
 
+void TSedDataView::RecalculateBridgeman() {
+  if (!bridgemanPanel || !session_->Valid()) return;
+  if (!bridgemanPanel->Recalculate()) return;
+  if (session_->Entry().analysisType == kAnalysisBridgeman && !CsClActive() &&
+      bridgemanPanel->CopyToWindow())
+    ShowChosenDistribution();
+}
+
 void TSedDataView::RefreshCsCl() {
   if (!session_->Valid() || !markerPanel) return;
   // The set follows the menu at every read; the fields must follow too, or

@@ -416,6 +416,7 @@ void TSedDataView::Recompute() {
   if (!registered_) return;
   markerPanel->RefreshFields();
   DisableCharts();
+  RecalculateBridgeman();
   DrawMarkerBars();
   RedrawPanelMarkers();
   dcdtView->PeakProperties(-1, -1);

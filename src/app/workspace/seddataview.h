@@ -69,6 +69,9 @@ class TSedDataView : public TAnalysisWindow {
   /// The chosen method's distribution is in the entry and the dc/dt chart:
   /// its peak statistics, colours, markers and comparison entry follow.
   void ShowChosenDistribution();
+  /// The Bridgeman panel recomputes (the region bars choose its centre
+  /// curve); as the chosen analysis its curve then becomes the window's.
+  void RecalculateBridgeman();
   /// Stops and resumes the redraw of the three charts; calls nest.
   void DisableCharts();
   void EnableCharts();
