@@ -8,6 +8,7 @@
 
 #include "config/home.h"
 #include "corvane_version.h"
+#include "report/reportshot.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
 #include "shell/playback.h"
@@ -44,6 +45,18 @@ int main(int argc, char** argv) {
                      "to FILE and quit."),
       QStringLiteral("FILE"));
   parser.addOption(dcdtShotOption);
+  // Report: a picture of the report after copying two graphs, and the report saved as RTF.
+  QCommandLineOption reportShotOption(
+      QStringLiteral("screenshot-report"),
+      QStringLiteral("Launch an analysis of the first data set, copy its raw-data and dc/dt "
+                     "graphs to the report, save a picture of the report page to FILE and quit."),
+      QStringLiteral("FILE"));
+  QCommandLineOption saveReportOption(
+      QStringLiteral("save-report"),
+      QStringLiteral("With --screenshot-report: also save the report as RTF to FILE."),
+      QStringLiteral("FILE"));
+  parser.addOption(reportShotOption);
+  parser.addOption(saveReportOption);
   parser.process(app);
 
   std::optional<std::filesystem::path> home;
@@ -55,6 +68,13 @@ int main(int argc, char** argv) {
   try {
     corvane::TAUCSortFrm window(folder, root);
     corvane::InstallAnalysisWindows(window);
+    if (parser.isSet(reportShotOption)) {
+      window.resize(1100, 1500);
+      window.show();
+      corvane::ScheduleReportScreenshot(window, parser.value(reportShotOption),
+                                        parser.value(saveReportOption));
+      return app.exec();
+    }
     if (parser.isSet(dcdtShotOption)) {
       window.resize(1280, 860);
       window.show();

@@ -71,8 +71,16 @@ Document Convert(std::istream& in) {
   doc.paragraphs.clear();
   std::string line, text;
   bool bullet = false;
+  bool blank = false;  // a blank line was seen since the last paragraph
+  // One empty paragraph between blocks, none between the items of a list.
+  auto separate = [&](bool nextIsBullet) {
+    if (blank && !doc.paragraphs.empty() && !(nextIsBullet && doc.paragraphs.back().bullet))
+      doc.paragraphs.emplace_back();
+    blank = false;
+  };
   auto endParagraph = [&] {
     if (text.empty()) return;
+    separate(bullet);
     Paragraph p;
     p.alignment = bullet ? Alignment::kLeft : Alignment::kJustify;
     p.bullet = bullet;
@@ -83,7 +91,8 @@ Document Convert(std::istream& in) {
   };
   auto heading = [&](const std::string& title, int level) {
     endParagraph();
-    if (!doc.paragraphs.empty()) doc.paragraphs.emplace_back();
+    blank = true;
+    separate(false);
     Paragraph p;
     p.alignment = level == 1 ? Alignment::kCentre : Alignment::kLeft;
     TextStyle s;
@@ -107,9 +116,7 @@ Document Convert(std::istream& in) {
       text = line.substr(2);
     } else if (line.find_first_not_of(" \t") == std::string::npos) {
       endParagraph();
-      if (!doc.paragraphs.empty() && !doc.paragraphs.back().Empty() &&
-          !doc.paragraphs.back().bullet)
-        doc.paragraphs.emplace_back();
+      blank = true;
     } else {
       if (!text.empty()) text += ' ';
       text += line.substr(line.find_first_not_of(" \t"));

@@ -36,6 +36,8 @@ TFileRptFrm::TFileRptFrm(Configuration& config, std::filesystem::path homeFolder
   PrintSetupBtn = ToolBar1->addAction(QStringLiteral("Print setup"));
   ExportPdfBtn = ToolBar1->addAction(QStringLiteral("Export PDF..."));
   OptionsBtn = ToolBar1->addAction(QStringLiteral("Edit options..."));
+  // Tool buttons drop a trailing ellipsis unless told the text.
+  for (QAction* a : {ExportPdfBtn, OptionsBtn}) a->setIconText(a->text());
   Panel2 = new QWidget(this);
   auto* panel = new QVBoxLayout(Panel2);
   panel->setContentsMargins(0, 0, 0, 0);
