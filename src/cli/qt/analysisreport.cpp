@@ -74,6 +74,8 @@ class OffscreenApplication {
 QImage DrawDistribution(const AnalysisReportInput& in, int width, int height) {
   TAnData e = *in.entry;
   e.RebuildSignalToNoise();
+  ChartView::SetDecimalTicks(in.config &&
+                             in.config->ReadBool("Options", "DecimalAxisTicks", false));
   ChartView chart;
   chart.resize(width, height);
   chart.SetAxisTitle(ChartView::Axis::Left, QStringLiteral("s g(s)"));
