@@ -9,6 +9,7 @@
 
 #include "config/home.h"
 #include "corvane_version.h"
+#include "report/reportshot.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
 #include "shell/playback.h"
@@ -41,6 +42,16 @@ struct Options {
       QStringLiteral("Launch an analysis of the first data set, open its Bridgeman sheet, save a "
                      "picture to FILE and quit."),
       QStringLiteral("FILE")};
+  // Report: a picture of the report after copying two graphs, and the report saved as RTF.
+  QCommandLineOption reportShot{
+      QStringLiteral("screenshot-report"),
+      QStringLiteral("Launch an analysis of the first data set, copy its raw-data and dc/dt "
+                     "graphs to the report, save a picture of the report page to FILE and quit."),
+      QStringLiteral("FILE")};
+  QCommandLineOption saveReport{
+      QStringLiteral("save-report"),
+      QStringLiteral("With --screenshot-report: also save the report as RTF to FILE."),
+      QStringLiteral("FILE")};
 
   void AddTo(QCommandLineParser& parser) const {
     parser.setApplicationDescription(QStringLiteral("Corvane: analytical ultracentrifugation"));
@@ -51,6 +62,8 @@ struct Options {
     parser.addOption(screenshot);
     parser.addOption(dcdtShot);
     parser.addOption(bridgemanShot);
+    parser.addOption(reportShot);
+    parser.addOption(saveReport);
   }
 };
 
@@ -103,6 +116,13 @@ int main(int argc, char** argv) {
   try {
     corvane::TAUCSortFrm window(folder, root);
     corvane::InstallAnalysisWindows(window);
+    if (parser.isSet(options.reportShot)) {
+      window.resize(1100, 1500);
+      window.show();
+      corvane::ScheduleReportScreenshot(window, parser.value(options.reportShot),
+                                        parser.value(options.saveReport));
+      return app.exec();
+    }
     if (parser.isSet(dcdtShotOption)) {
       window.resize(1280, 860);
       window.show();

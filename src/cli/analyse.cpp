@@ -13,6 +13,7 @@
 #include "analysis/analysissession.h"
 #include "analysis/distfile.h"
 #include "analysis/marks.h"
+#include "analysisreport.h"
 #include "cli.h"
 #include "config/configuration.h"
 #include "config/settings.h"
@@ -38,6 +39,7 @@ struct AnalyseOptions {
   double sFactor = 1.0;
   std::string out;
   std::string csv;
+  std::string report;
   bool json = false;
   MethodOptions method;
 };
@@ -254,6 +256,13 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
       throw BadInput("analyse: --csv: " + error);
     }
   }
+  if (!o.report.empty()) {
+    AnalysisReportInput report{&session.Entry(), r.markers,
+                               session.DataSet().directory + " " + session.DataSet().pattern,
+                               &config, ctx.home};
+    if (!WriteAnalysisReport(report, o.report, error))
+      throw BadInput("analyse: --report: " + error);
+  }
 
   if (o.json) {
     WriteJson(ctx.out, session, r, o);
@@ -289,6 +298,15 @@ CommandRunner SetupAnalyse(CLI::App& app) {
                   "Every valid point of the newest corrected curve as CSV (with --method: the "
                   "method's distribution)");
   sub->add_flag("--json", o->json, "Write a JSON object for machines");
+  if (ReportAvailable()) {
+    sub->add_option("--report", o->report,
+                    "Report of the analysis, as \"Copy\" makes it: FILE.rtf (appended to when it "
+                    "exists) or FILE.pdf");
+  } else {
+    sub->footer(
+        "--report is not available: this corvane-cli was built without the desktop program "
+        "(CORVANE_GUI=OFF).");
+  }
   AddMethodOptions(sub, o->method);
   return [o, sFactor](Context& ctx) {
     o->method.sFactorGiven = sFactor->count() > 0;
