@@ -8,8 +8,8 @@
 #include <string>
 
 #include "config/home.h"
-#include "report/reportshot.h"
 #include "corvane_version.h"
+#include "report/reportshot.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
 #include "shell/playback.h"
@@ -36,6 +36,12 @@ struct Options {
       QStringLiteral("Launch an analysis of the first data set, save a picture of its dc/dt tab "
                      "to FILE and quit."),
       QStringLiteral("FILE")};
+  // Method panels: a picture of the Bridgeman sheet of the first data set.
+  QCommandLineOption bridgemanShot{
+      QStringLiteral("screenshot-bridgeman"),
+      QStringLiteral("Launch an analysis of the first data set, open its Bridgeman sheet, save a "
+                     "picture to FILE and quit."),
+      QStringLiteral("FILE")};
   // Report: a picture of the report after copying two graphs, and the report saved as RTF.
   QCommandLineOption reportShot{
       QStringLiteral("screenshot-report"),
@@ -55,6 +61,7 @@ struct Options {
     parser.addOption(root);
     parser.addOption(screenshot);
     parser.addOption(dcdtShot);
+    parser.addOption(bridgemanShot);
     parser.addOption(reportShot);
     parser.addOption(saveReport);
   }
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption& rootOption = options.root;
   const QCommandLineOption& screenshotOption = options.screenshot;
   const QCommandLineOption& dcdtShotOption = options.dcdtShot;
+  const QCommandLineOption& bridgemanShotOption = options.bridgemanShot;
 
   std::optional<std::filesystem::path> home;
   if (parser.isSet(homeOption)) home = parser.value(homeOption).toStdString();
@@ -119,6 +127,12 @@ int main(int argc, char** argv) {
       window.resize(1280, 860);
       window.show();
       corvane::ScheduleDcdtScreenshot(window, parser.value(dcdtShotOption));
+      return app.exec();
+    }
+    if (parser.isSet(bridgemanShotOption)) {
+      window.resize(1280, 860);
+      window.show();
+      corvane::ScheduleBridgemanScreenshot(window, parser.value(bridgemanShotOption));
       return app.exec();
     }
     if (parser.isSet(screenshotOption)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysemethods.h"
 #include "analysis/analysissession.h"
 #include "analysis/distfile.h"
 #include "analysis/marks.h"
@@ -40,12 +41,14 @@ struct AnalyseOptions {
   std::string csv;
   std::string report;
   bool json = false;
+  MethodOptions method;
 };
 
 // The options the window's fields would refuse, checked before anything is
 // read or written.
 void CheckOptions(const AnalyseOptions& o) {
   CheckSessionOptions("analyse", o.session);
+  CheckMethodOptions(o.method);
   if (o.first && o.last && *o.first > *o.last)
     throw BadInput("analyse: --first must not be after --last");
 }
@@ -73,6 +76,7 @@ void SelectFiles(const AnalyseOptions& o, Expt& dataSet) {
 struct Outcome {
   std::string meniscusSource;
   MarkerPositions markers;
+  MethodOutcome method;
 };
 
 void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
@@ -118,7 +122,9 @@ void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
       << ",\n  \"skew\": " << optional(p.moments, p.skew)
       << ",\n  \"skew_uncertainty\": " << optional(p.moments, p.skewUncertainty)
       << ",\n  \"kurtosis\": " << optional(p.moments, p.kurtosis)
-      << ",\n  \"kurtosis_uncertainty\": " << optional(p.moments, p.kurtosisUncertainty) << "\n}\n";
+      << ",\n  \"kurtosis_uncertainty\": " << optional(p.moments, p.kurtosisUncertainty);
+  WriteMethodJson(out, r.method);
+  out << "\n}\n";
 }
 
 void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r) {
@@ -136,6 +142,7 @@ void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r)
       << "), bottom " << FormatFloat("0.000", e.cellBottom) << " cm\n";
   out << "dc/dt sets: " << chain.dcdtSets << ", averages: " << chain.averages
       << ", corrected: " << chain.corrected << "\n";
+  WriteMethodSummary(out, r.method);
   const RegionAveragesResult& a = entry.averages;
   const PeakPropertiesResult& p = entry.peak;
   if (a.computed) {
@@ -208,12 +215,17 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
     r.meniscusSource = session.MeniscusEstimated() ? "estimate" : "default";
   }
 
-  r.markers = SessionMarkers(o.session, &config);
+  r.markers = SessionMarkers(o.session, &config, MarkerSetOf(o.method));
+  CheckMarkerLimits(o.method, r.markers);
   session.sAxisFactor = o.sFactor;
   session.RegisterEntry();
-  session.UpdateAnalysis(r.markers);
+  const bool dcdt = o.method.Chosen() == Method::kDcdt;
+  if (dcdt)
+    session.UpdateAnalysis(r.markers);
+  else
+    r.method = RunMethod(o.method, session, &config, settings, r.markers);
 
-  if (session.LastChain().corrected == 0) {
+  if (dcdt && session.LastChain().corrected == 0) {
     ctx.err << "corvane-cli: analyse: no distribution: " << session.ScansRead() << " scans gave "
             << session.LastChain().dcdtSets << " dc/dt sets and " << session.LastChain().averages
             << " averages\n";
@@ -237,7 +249,13 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
         throw BadInput("analyse: --out: " + error);
     }
   }
-  if (!o.csv.empty()) WriteCsv(o.csv, session, o.sFactor);
+  if (!o.csv.empty()) {
+    if (dcdt) {
+      WriteCsv(o.csv, session, o.sFactor);
+    } else if (!WriteTextLines(o.csv, MethodCsvLines(r.method), error)) {
+      throw BadInput("analyse: --csv: " + error);
+    }
+  }
   if (!o.report.empty()) {
     AnalysisReportInput report{&session.Entry(), r.markers,
                                session.DataSet().directory + " " + session.DataSet().pattern,
@@ -270,12 +288,15 @@ CommandRunner SetupAnalyse(CLI::App& app) {
   sub->add_option("--last", o->last, "Last file to use (1-based, name order)")
       ->check(CLI::PositiveNumber);
   sub->add_option("--exclude", o->exclude, "File names to leave out");
-  sub->add_option("--s-factor", o->sFactor, "Factor applied to s* (e.g. for viscosity)")
-      ->check(CLI::Range(0.1, 5.0));
+  CLI::Option* sFactor =
+      sub->add_option("--s-factor", o->sFactor, "Factor applied to s* (e.g. for viscosity)")
+          ->check(CLI::Range(0.1, 5.0));
   sub->add_option(
       "--out", o->out,
       "Distribution file (.dat) over the range; a folder gets \"<description> g_s.dat\"");
-  sub->add_option("--csv", o->csv, "Every valid point of the newest corrected curve as CSV");
+  sub->add_option("--csv", o->csv,
+                  "Every valid point of the newest corrected curve as CSV (with --method: the "
+                  "method's distribution)");
   sub->add_flag("--json", o->json, "Write a JSON object for machines");
   if (ReportAvailable()) {
     sub->add_option("--report", o->report,
@@ -286,7 +307,11 @@ CommandRunner SetupAnalyse(CLI::App& app) {
         "--report is not available: this corvane-cli was built without the desktop program "
         "(CORVANE_GUI=OFF).");
   }
-  return [o](Context& ctx) { return RunAnalyse(*o, ctx); };
+  AddMethodOptions(sub, o->method);
+  return [o, sFactor](Context& ctx) {
+    o->method.sFactorGiven = sFactor->count() > 0;
+    return RunAnalyse(*o, ctx);
+  };
 }
 
 const CommandRegistrar registrar("analyse", &SetupAnalyse);

@@ -38,8 +38,8 @@ void ApplyMwGuess(const SessionOptions& o, TCustomSettings& settings) {
   if (o.noMwGuess) settings.UseMwGuess = false;
 }
 
-MarkerPositions SessionMarkers(const SessionOptions& o, Configuration* config) {
-  MarkerPositions markers = MarkerStore(config).Positions();
+MarkerPositions SessionMarkers(const SessionOptions& o, Configuration* config, MarkerSet set) {
+  MarkerPositions markers = MarkerStore(config, set).Positions();
   if (o.range.size() == 2) {
     markers.lowRange = o.range[0];
     markers.highRange = o.range[1];

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/marks.h"
 #include "cli.h"
 
 namespace corvane {
 class Configuration;
 class RealTimeGofS;
 class TCustomSettings;
-struct MarkerPositions;
 }  // namespace corvane
 
 namespace corvane::cli {
@@ -39,8 +39,9 @@ void CheckSessionOptions(const std::string& command, const SessionOptions& o);
 /// stored setting stays as it is.
 void ApplyMwGuess(const SessionOptions& o, TCustomSettings& settings);
 
-/// The stored markers, with --range and --region put in their place.
-MarkerPositions SessionMarkers(const SessionOptions& o, Configuration* config);
+/// The stored markers of `set`, with --range and --region put in their place.
+MarkerPositions SessionMarkers(const SessionOptions& o, Configuration* config,
+                               MarkerSet set = MarkerSet::kMarks);
 
 /// Puts --bottom and --meniscus into the engine's geometry.
 void ApplyRadii(const SessionOptions& o, RealTimeGofS& engine);

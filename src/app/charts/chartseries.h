@@ -28,6 +28,7 @@ struct ChartSeries {
   double penWidth = 1.0;  ///< in pixels
   double base = 0.0;      ///< where bars start; not finite or not on a log axis: the axis edge
   bool dotted = false;
+  bool markers = false;  ///< lines only: a round marker on every point
   bool visible = true;
   bool draggable = false;  ///< bars only: the left button moves a bar along its axis
   bool inLegend = true;    ///< listed in the legend when it has a title

@@ -127,6 +127,16 @@ void SeriesPlottable::draw(QCPPainter* painter) {
       havePrev = true;
     }
     if (oneColour) flush();
+    if (series_.markers) {
+      painter->setPen(Qt::NoPen);
+      const double r = std::max(2.5, series_.penWidth);
+      for (std::size_t i = 0; i < n; ++i) {
+        QPointF p;
+        if (!ToPixel(series_.x[i], series_.y[i], &p)) continue;
+        painter->setBrush(PointColor(i));
+        painter->drawEllipse(p, r, r);
+      }
+    }
     if (n == 1) {
       QPointF p;
       if (ToPixel(series_.x[0], series_.y[0], &p)) {

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 
+#include "text/limits.h"
+
 namespace corvane {
 
 namespace {
@@ -106,12 +108,11 @@ NumberCheck CheckNumber(const QString& text, double low, double high) {
 }
 
 QString ShortestNumberText(double value) {
-  return QString::number(value, 'g', 15);
+  return QString::fromStdString(LimitText(value));
 }
 
 QString NumberRangeMessage(double low, double high) {
-  return QStringLiteral("Value needs to be between \n") + ShortestNumberText(low) +
-         QStringLiteral("   and   ") + ShortestNumberText(high);
+  return QString::fromStdString(LimitsMessage(low, high));
 }
 
 TNumberValidator::TNumberValidator(QObject* parent) : QValidator(parent) {}

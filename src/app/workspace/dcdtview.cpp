@@ -246,11 +246,17 @@ void TDcdtView::PlotDistribution() {
   AnalysisSession& session = window_.session();
   session.sAxisFactor = SAxisFactor();
   session.PlotDistribution();
-  const TAnData& e = session.Entry();
+  ShowEntryCurves();
+}
+
+void TDcdtView::ShowEntryCurves(const QColor& bands) {
+  const TAnData& e = window_.session().Entry();
   dcdtChart->SetData(g_S, e.g.x, e.g.y);
   dcdtChart->SetData(Std, e.std.x, e.std.y);
   dcdtChart->SetData(g_SP, e.plus.x, e.plus.y);
   dcdtChart->SetData(g_SM, e.minus.x, e.minus.y);
+  dcdtChart->SetSeriesColor(g_SP, bands);
+  dcdtChart->SetSeriesColor(g_SM, bands);
 }
 
 void TDcdtView::ColourDistribution() {
@@ -385,6 +391,9 @@ void TDcdtView::ApplyMwGuess() {
   if (!session.Valid()) return;
   window_.DisableCharts();
   session.Engine().RunUpdateChain(false);
+  // The Bridgeman panel recomputes too; as the chosen analysis it does so
+  // within UpdateAnalysis.
+  if (session.Entry().analysisType != kAnalysisBridgeman) window_.RecalculateBridgeman();
   window_.rawView->ShowRawScans();
   session.Entry().changed = true;
   window_.UpdateAnalysis();

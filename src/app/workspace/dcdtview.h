@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <filesystem>
@@ -52,6 +53,9 @@ class TDcdtView : public QWidget {
 
   /// The engine's latest distribution into the series and the entry.
   void PlotDistribution();
+  /// The entry's distribution into g_S, Std, g_SP and g_SM (the bands in
+  /// `bands`): how a method panel's curve reaches this chart.
+  void ShowEntryCurves(const QColor& bands = QColor(0, 128, 0));
   /// Signal-to-noise colours, marker bars and the signal axis.
   void ColourDistribution();
   /// The four bars, the zero line and the region averages.

@@ -1,12 +1,18 @@
 #include "workspace/screenshot.h"
 
 #include <QCoreApplication>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdio>
 
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
+#include "workspace/dcdtview.h"
 #include "workspace/seddataview.h"
 
 namespace corvane {
@@ -28,6 +34,36 @@ void ScheduleDcdtScreenshot(TAUCSortFrm& window, const QString& file) {
     }
     auto* view = dynamic_cast<TSedDataView*>(window.analyses().back().window);
     if (view) view->PC->setCurrentWidget(view->TabGofS);
+    QTimer::singleShot(800, &window, [&window, file] {
+      QCoreApplication::exit(window.grab().save(file) ? 0 : 1);
+    });
+  });
+}
+
+void ScheduleBridgemanScreenshot(TAUCSortFrm& window, const QString& file) {
+  QTimer::singleShot(200, &window, [&window, file] {
+    window.WaitForBackgroundWork();
+    QTreeWidget* tree = window.MainSheet->DirTree;
+    QTreeWidgetItem* dir = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    if (!dir || dir->childCount() == 0) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    window.ShowDataSet(dir->child(0)->data(0, TBrowserPage::kDataSetIdRole).toInt());
+    window.LaunchAnalysis();
+    auto* view = window.analyses().empty()
+                     ? nullptr
+                     : dynamic_cast<TSedDataView*>(window.analyses().back().window);
+    if (!view) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    view->dcdtView->AnTypeRG->button(1)->click();
+    QElapsedTimer clock;
+    clock.start();
+    view->PC->setCurrentWidget(view->BridgemanSheet);
+    std::fprintf(stderr, "Bridgeman parameters sheet opened in %lld ms (%d scans)\n",
+                 static_cast<long long>(clock.elapsed()), view->session().ScansRead());
     QTimer::singleShot(800, &window, [&window, file] {
       QCoreApplication::exit(window.grab().save(file) ? 0 : 1);
     });

@@ -11,4 +11,9 @@ class TAUCSortFrm;
 /// `file` and quits the program (exit code 0 when saved).
 void ScheduleDcdtScreenshot(TAUCSortFrm& window, const QString& file);
 
+/// The same for the "Bridgeman parameters" sheet: the analysis type is set to
+/// Bridgeman and the sheet opened; the time the sheet took to open is
+/// written to standard error.
+void ScheduleBridgemanScreenshot(TAUCSortFrm& window, const QString& file);
+
 }  // namespace corvane

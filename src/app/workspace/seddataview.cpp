@@ -20,6 +20,8 @@
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "discovery/discovery.h"
+#include "panels/csclanal.h"
+#include "panels/dcds.h"
 #include "panels/markfrm.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
@@ -27,6 +29,7 @@
 #include "shell/flattabs.h"
 #include "shell/playback.h"
 #include "text/number_picture.h"
+#include "wda/wda.h"
 #include "widgets/numberedit.h"
 #include "workspace/dcdtview.h"
 #include "workspace/rawdataview.h"
@@ -176,13 +179,7 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   LabelDir->setText(QString::fromStdString(dataSet.directory) + QLatin1Char(' ') + pattern);
   LabelDir->setToolTip(LabelDir->text());
   markerPanel->AttachToChart(dcdtView->dcdtChart);
-  connect(markerPanel, &TMarks::markersChanged, this, [this] {
-    const auto& open = owner_.analyses();
-    const bool listed =
-        std::any_of(open.begin(), open.end(), [this](const auto& a) { return a.window == this; });
-    owner_.RefreshAllAnalyses();
-    if (!listed) Recompute();
-  });
+  connect(markerPanel, &TMarks::markersChanged, this, &TSedDataView::MarkersMoved);
 
   DisableCharts();
   session_->ScanDataSetDirectory();
@@ -200,6 +197,7 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   rawView->DrawRawBars();
   DrawMarkerBars();
   EnableCharts();
+  CreateMethodPanels();
   if (owner_.CsClEquilibrium())
     SetCsClMode(true);
   else
@@ -368,6 +366,8 @@ void TSedDataView::DisableCharts() {
   rawView->Chart1->Freeze();
   dcdtView->dcdtChart->Freeze();
   timeCourseView->TimeCourseChart->Freeze();
+  if (bridgemanPanel) bridgemanPanel->DisableCharts();
+  if (wdaPanel) wdaPanel->DisableCharts();
 }
 
 void TSedDataView::EnableCharts() {
@@ -375,6 +375,8 @@ void TSedDataView::EnableCharts() {
   rawView->Chart1->Thaw();
   dcdtView->dcdtChart->Thaw();
   timeCourseView->TimeCourseChart->Thaw();
+  if (bridgemanPanel) bridgemanPanel->EnableCharts();
+  if (wdaPanel) wdaPanel->EnableCharts();
 }
 
 void TSedDataView::UpdateAnalysis() {
@@ -384,10 +386,17 @@ void TSedDataView::UpdateAnalysis() {
     TAnData& entry = session_->Entry();
     if (owner_.CsClEquilibrium() && CsClActive()) {
       // The CsCl profile is the analysis in this mode.
+      if (csclPanel) csclPanel->Update();
       entry.changed = true;
       emit entryChanged();
     } else {
-      if (entry.analysisType == kAnalysisDcdt) dcdtView->PlotDistribution();
+      if (entry.analysisType == kAnalysisDcdt) {
+        dcdtView->PlotDistribution();
+      } else if (entry.analysisType == kAnalysisBridgeman && bridgemanPanel) {
+        if (bridgemanPanel->Recalculate()) bridgemanPanel->CopyToWindow();
+      } else if (entry.analysisType == kAnalysisWide && wdaPanel) {
+        if (wdaPanel->RunWda()) wdaPanel->CopyWdaToWindow();
+      }
       dcdtView->PeakProperties(-1, -1);
       dcdtView->ColourDistribution();
     }
@@ -400,13 +409,16 @@ void TSedDataView::UpdateAnalysis() {
 void TSedDataView::DrawMarkerBars() {
   if (!registered_) return;
   dcdtView->DrawMarkerBars();
+  if (owner_.CsClEquilibrium() && csclPanel) csclPanel->Update();
 }
 
 void TSedDataView::Recompute() {
   if (!registered_) return;
   markerPanel->RefreshFields();
   DisableCharts();
-  dcdtView->DrawMarkerBars();
+  RecalculateBridgeman();
+  DrawMarkerBars();
+  RedrawPanelMarkers();
   dcdtView->PeakProperties(-1, -1);
   EnableCharts();
   emit entryChanged();
@@ -450,6 +462,10 @@ void TSedDataView::SetCsClMode(bool on) {
   session_->Entry().analysisType = kAnalysisCsCl;
   rawView->ShowRawScans();
   emit entryChanged();
+  if (csclPanel) {
+    csclPanel->SwitchToRadiusMarks();
+    csclPanel->Update();
+  }
   if (owner_.UseDensity())
     markerPanel->UseDensityMarks();
   else
@@ -501,6 +517,7 @@ void TSedDataView::PCChange(int index) {
   previousTab_ = index;
   if (previous == TabTimeCourse && page != TabTimeCourse) timeCourseView->Playback->Pause();
   if (page == TabTimeCourse) timeCourseView->RefreshTimeCourse();
+  if (page == BridgemanSheet && bridgemanPanel) bridgemanPanel->Recalculate();
 }
 
 void TSedDataView::ZoomOutBtnClick() {

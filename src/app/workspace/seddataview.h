@@ -19,11 +19,14 @@ namespace corvane {
 
 class ChartView;
 class TAUCSortFrm;
+class TCsClFrm;
 class TDcdtView;
+class TdcdsFrm;
 class TMarks;
 class TRawDataView;
 class TScanSelector;
 class TTimeCourseView;
+class TWDAFrm;
 
 /// The analysis window of one data set: the dc/dt engine fed with the data
 /// set's scan files, the raw-data, dc/dt and time-course views, the marker
@@ -48,6 +51,10 @@ class TSedDataView : public TAnalysisWindow {
   void SetCsClMode(bool on) override;
   void RecolourLowSignal(bool on) override;
   void Recompute() override;
+  /// "Use density" switched (or the page shown): every marker field shows
+  /// the set now in force, and the CsCl panel recomputes.
+  void RefreshCsCl() override;
+  void RefreshBridgemanAndWda() override;
 
   /// Reads the pending files and re-runs the chain and every view; false
   /// when reading failed ("TSedDataView::ProcessFiles failed").
@@ -56,6 +63,15 @@ class TSedDataView : public TAnalysisWindow {
   void UpdateAnalysis();
   /// The markers moved somewhere: redraw ours and recompute the statistics.
   void DrawMarkerBars();
+  /// A marker panel of this window stored a new position: every open window
+  /// redraws its markers.
+  void MarkersMoved();
+  /// The chosen method's distribution is in the entry and the dc/dt chart:
+  /// its peak statistics, colours, markers and comparison entry follow.
+  void ShowChosenDistribution();
+  /// The Bridgeman panel recomputes (the region bars choose its centre
+  /// curve); as the chosen analysis its curve then becomes the window's.
+  void RecalculateBridgeman();
   /// Stops and resumes the redraw of the three charts; calls nest.
   void DisableCharts();
   void EnableCharts();
@@ -110,6 +126,11 @@ class TSedDataView : public TAnalysisWindow {
   TTimeCourseView* timeCourseView = nullptr;
   TMarks* markerPanel = nullptr;
   TScanSelector* scanSelector = nullptr;
+  /// The method panels of the "Bridgeman parameters", "WDA parameters" and
+  /// "CsCl analysis" sheets; null while the window has no engine.
+  TdcdsFrm* bridgemanPanel = nullptr;
+  TWDAFrm* wdaPanel = nullptr;
+  TCsClFrm* csclPanel = nullptr;
 
   /// Time-course view code (810 … 880).
   int timeCourseCode = 810;
@@ -144,6 +165,8 @@ class TSedDataView : public TAnalysisWindow {
   void RegisterComparisonEntry();
   void SetPageCaption(const QString& caption);
   void PCChange(int index);
+  void CreateMethodPanels();
+  void RedrawPanelMarkers();
   int previousTab_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "charts/chartview.h"
 #include "config/settings.h"
 #include "engine/realtimegofs.h"
+#include "panels/dcds.h"
 #include "shell/playback.h"
 #include "text/number_picture.h"
 #include "workspace/seddataview.h"
@@ -101,7 +102,11 @@ void TTimeCourseView::RefreshTimeCourse() {
     for (int id : TimeCourseChart->SeriesIds()) TimeCourseChart->SetSeriesVisible(id, false);
     membersShown_ = 0;
     const int code = window_.timeCourseCode;
-    // The Bridgeman and wide distribution views have no curves of this engine.
+    if (code == kCourseDcdr || code == kCourseCofS) {
+      SetUpBridgeman(code);
+      return;
+    }
+    // The wide distribution analysis has no curves to play.
     if (code != kCourseRaw && code != kCourseAveraged && code != kCourseCorrected) {
       QSignalBlocker block(Playback->ScrollBarTime);
       Playback->SetScanCount(0);
@@ -131,7 +136,50 @@ void TTimeCourseView::RefreshTimeCourse() {
   }
 }
 
+void TTimeCourseView::SetUpBridgeman(int code) {
+  TdcdsFrm* panel = window_.bridgemanPanel;
+  if (!panel) return;
+  // The panel's curves are what this view plays; a panel never computed yet
+  // computes now.
+  const ChannelDataStore* scans = window_.session().Engine().ScanStore();
+  if (panel->CurveCount() == 0 && scans && scans->CurveCount() > 0) panel->Recalculate();
+  const ChartView* source = code == kCourseDcdr ? panel->Chart1 : panel->Chart2;
+  TimeCourseChart->SetAxisLogarithmic(ChartView::Axis::Bottom,
+                                      source->AxisLogarithmic(ChartView::Axis::Bottom));
+  for (ChartView::Axis axis : {ChartView::Axis::Bottom, ChartView::Axis::Left}) {
+    TimeCourseChart->SetAxisTitle(axis, source->AxisTitle(axis));
+    if (source->AxisMax(axis) > source->AxisMin(axis))
+      TimeCourseChart->SetAxisRange(axis, source->AxisMin(axis), source->AxisMax(axis));
+  }
+  {
+    QSignalBlocker block(Playback->ScrollBarTime);
+    Playback->ScrollBarTime->setRange(0, panel->CurveCount() - 1);
+    Playback->ScrollBarTime->setValue(0);
+  }
+  if (panel->CurveCount() > 0) ShowStep(0);
+}
+
 void TTimeCourseView::ShowStep(int index) {
+  const int code = window_.timeCourseCode;
+  if (code == kCourseDcdr || code == kCourseCofS) {
+    TdcdsFrm* panel = window_.bridgemanPanel;
+    if (!panel || index < 0 || index >= panel->CurveCount()) return;
+    std::vector<double> x, y;
+    if (code == kCourseDcdr)
+      panel->DcdrCurve(index, x, y);
+    else
+      panel->CofSCurve(index, x, y);
+    ChartFreeze freeze(TimeCourseChart);
+    TimeCourseChart->SetData(current_, std::move(x), std::move(y));
+    TimeCourseChart->SetSeriesColor(current_, QColor(255, 0, 255));
+    TimeCourseChart->SetSeriesPenWidth(current_, 1);
+    TimeCourseChart->SetSeriesVisible(current_, true);
+    const ChannelDataStore* scans = window_.session().Engine().ScanStore();
+    const double time =
+        scans && unsigned(index) < scans->CurveCount() ? scans->Header(unsigned(index)).time : 0.0;
+    ScanNoTxt->setText(QString::fromStdString(ScanNumberText(index, time)));
+    return;
+  }
   const ChannelDataStore* store = Store();
   if (!store || index < 0 || unsigned(index) >= store->CurveCount()) return;
   try {

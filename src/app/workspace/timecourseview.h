@@ -40,6 +40,9 @@ class TTimeCourseView : public QWidget {
   std::vector<int> members_;
   std::size_t membersShown_ = 0;
   const ChannelDataStore* Store() const;
+  /// Views 840 and 860: the Bridgeman panel's dc/dr or c(s) curves on the
+  /// axes of its first or second chart.
+  void SetUpBridgeman(int code);
 };
 
 }  // namespace corvane

@@ -44,9 +44,17 @@ bool TLUtility::CarSmooth(std::span<double> v, int count, int passes, int width)
 }
 
 std::vector<double> TLUtility::Derivative(std::span<const double> y, std::span<const double> x) {
+  std::vector<double> out;
+  Derivative(y, x, out);
+  return out;
+}
+
+void TLUtility::Derivative(std::span<const double> y, std::span<const double> x,
+                           std::vector<double>& out) {
   const std::size_t n = y.size();
-  if (n < 5 || x.size() != n) return {};
-  std::vector<double> out(n, 0.0);
+  out.clear();
+  if (n < 5 || x.size() != n) return;
+  out.resize(n);
   out[0] = (y[1] - y[0]) / (x[1] - x[0]);
   out[1] = (y[2] - y[1]) / (x[2] - x[1]);
   for (std::size_t i = 2; i + 3 <= n; ++i)
@@ -54,7 +62,6 @@ std::vector<double> TLUtility::Derivative(std::span<const double> y, std::span<c
              (1.0 / 3.0) * (y[i + 2] - y[i - 2]) / (x[i + 2] - x[i - 2]);
   out[n - 2] = out[n - 3];
   out[n - 1] = out[n - 2];
-  return out;
 }
 
 bool TLUtility::SmoothedSlope(std::span<const double> y, std::vector<double>& out) {

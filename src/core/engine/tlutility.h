@@ -26,6 +26,9 @@ class TLUtility {
   /// third from last. Empty when y has fewer than 5 elements or x and y
   /// differ in length. x must be strictly increasing.
   static std::vector<double> Derivative(std::span<const double> y, std::span<const double> x);
+  /// The same into `out`, reusing its storage.
+  static void Derivative(std::span<const double> y, std::span<const double> x,
+                         std::vector<double>& out);
   /// Slope per index step from the means of three points either side:
   /// out[j] = (sum y[j+1..j+3] - sum y[j-3..j-1]) / 6 for 3 <= j < n - 4,
   /// 0 elsewhere. out gets one element per element of y.
