@@ -56,6 +56,10 @@ struct TAnData {
   std::string directory;
   bool changed = false;
   bool fromFile = false;
+  /// The comparison draws and averages the entry (true at creation).
+  bool shown = true;
+  /// The entry's colour in the comparison (0xRRGGBB), from its palette.
+  std::uint32_t colour = kColourBlack;
   int analysisType = kAnalysisDcdt;
   DataSeries g;              ///< s* (S) against the distribution value
   DataSeries std;            ///< s* against the standard deviation

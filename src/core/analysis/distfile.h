@@ -63,6 +63,11 @@ DistributionFileData ParseDistributionText(std::string_view text, const std::str
 void SetDistributionCurves(TAnData& entry, std::span<const double> sStar,
                            std::span<const double> value, std::span<const double> sd);
 
+/// Marks `entry` as read from `path`: directory = the file's folder,
+/// description = its name, from a file, changed, s-axis factor 1; display,
+/// plus and minus shown, g hidden.
+void SetFileEntry(TAnData& entry, const std::filesystem::path& path);
+
 /// Reads a ".dat" file (extension compared without regard to case) into a
 /// comparison entry: g and std series, bands, signal-to-noise, directory =
 /// the file's folder, description = its name, marked as from a file and
