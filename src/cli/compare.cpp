@@ -197,14 +197,16 @@ int RunCompare(const CompareCliOptions& o, Context& ctx) {
   const ShownAverages averages = AveragesOverShown(list, markers);
 
   const PairSettings settings = PairSettings::From(markers, threshold, o.multiplier, o.normalize);
+  std::vector<PairEntry> sides;
+  for (const TAnData* e : list) sides.emplace_back(*e);
   std::vector<PairRow> pairs;
   for (std::size_t i = 0; i < list.size(); ++i) {
     for (std::size_t j = 0; j < list.size(); ++j) {
       PairRow row;
       row.i = int(i) + 1;
       row.j = int(j) + 1;
-      row.difference = ComputeDifference(*list[i], *list[j], settings);
-      row.ratio = ComputeRatio(*list[i], *list[j], settings);
+      row.difference = ComputeDifference(sides[i], sides[j], settings);
+      row.ratio = ComputeRatio(sides[i], sides[j], settings);
       pairs.push_back(std::move(row));
     }
   }

@@ -1,6 +1,7 @@
 #include "compare/meancurve.h"
 
 #include "analysis/distfile.h"
+#include "compare/pairs.h"
 #include "engine/tlutility.h"
 
 namespace corvane {
@@ -8,8 +9,12 @@ namespace corvane {
 MeanCurve ComputeMeanCurve(std::span<TAnData* const> entries, const CompareOptions& options) {
   MeanCurve c;
   std::vector<const TAnData*> shown;
-  for (const TAnData* e : entries)
-    if (e->shown) shown.push_back(e);
+  std::vector<NearestWalker> nearest;
+  for (const TAnData* e : entries) {
+    if (!e->shown) continue;
+    shown.push_back(e);
+    nearest.emplace_back(e->display.x);
+  }
   if (shown.size() < 2) return c;
 
   const std::vector<double>& reference = shown.front()->display.x;
@@ -18,8 +23,9 @@ MeanCurve ComputeMeanCurve(std::span<TAnData* const> entries, const CompareOptio
   const double n = options.multiplier;
   for (const double x : reference) {
     values.clear();
-    for (const TAnData* e : shown) {
-      const int k = TLUtility::NearestSeriesIndex(e->display.x, x);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const TAnData* e = shown[i];
+      const int k = nearest[i].Find(x);
       if (k >= 0 && std::size_t(k) < e->display.y.size())
         values.push_back(e->display.y[std::size_t(k)]);
     }

@@ -1,6 +1,7 @@
 #include "compare/pairs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/tlutility.h"
@@ -11,31 +12,96 @@ namespace {
 
 constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 
+// Bitwise the same values: a search gives the same index in both.
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// Both curves on the same strictly rising s*: a point's nearest index in the
+// other curve is its own index.
+bool SameGrid(const PairEntry& a, const PairEntry& b) {
+  return a.displayAscending && b.displayAscending &&
+         SameValues(a.Entry().display.x, b.Entry().display.x);
+}
+
 // One side of a pair: its display, std and signal-to-noise curves with a
-// nearest-index search on each.
+// nearest-index search on each. The three usually share their s*; then the
+// display's index serves for all three.
 struct Side {
-  const TAnData& e;
+  const PairEntry& p;
   NearestWalker display, sd, s2n;
+  const double* sdY;
+  std::size_t sdCount;
+  const double* s2nY;
+  std::size_t s2nCount;
+  bool normalised;
   double divisor;
 
-  Side(const TAnData& entry, bool normalise)
-      : e(entry),
-        display(entry.display.x),
-        sd(entry.std.x),
-        s2n(entry.signalToNoise.x),
-        divisor(normalise ? entry.totalSignal : 1.0) {}
+  Side(const PairEntry& entry, bool normalise)
+      : p(entry),
+        display(entry.Entry().display.x, entry.displayAscending),
+        sd(entry.Entry().std.x),
+        s2n(entry.Entry().signalToNoise.x),
+        sdY(entry.Entry().std.y.data()),
+        sdCount(entry.Entry().std.y.size()),
+        s2nY(entry.Entry().signalToNoise.y.data()),
+        s2nCount(entry.Entry().signalToNoise.y.size()),
+        normalised(normalise),
+        divisor(entry.Entry().totalSignal) {}
 
-  double StdNear(double x) {
-    const int k = sd.Find(x);
-    if (k < 0 || std::size_t(k) >= e.std.y.size()) return 0.0;
-    return e.std.y[std::size_t(k)] / divisor;
+  // The nearest display index of the display's own point d.
+  int OwnIndex(std::size_t d, double x) { return p.displayAscending ? int(d) : display.Find(x); }
+  // Standard deviation and signal-to-noise nearest to x, where k is the
+  // display index nearest to x.
+  double StdNear(double x, int k) {
+    if (!p.sdShared) k = sd.Find(x);
+    if (k < 0 || std::size_t(k) >= sdCount) return 0.0;
+    return normalised ? sdY[k] / divisor : sdY[k];
   }
-  double SignalToNoiseNear(double x) {
-    const int k = s2n.Find(x);
-    if (k < 0 || std::size_t(k) >= e.signalToNoise.y.size()) return -100.0;
-    return e.signalToNoise.y[std::size_t(k)];
+  double SignalToNoiseNear(double x, int k) {
+    if (!p.s2nShared) k = s2n.Find(x);
+    if (k < 0 || std::size_t(k) >= s2nCount) return -100.0;
+    return s2nY[k];
   }
 };
+
+// Fills the five output curves, room made once for the most points a pair
+// can give.
+class PairWriter {
+ public:
+  PairWriter(PairSeries& s, std::size_t capacity) : s_(s) { s.Reserve(capacity); }
+  void Null(double x) { Add(x, kNull, kNull, kNull, kNull, kNull); }
+  // Null points at every s* of [from, to).
+  void Nulls(const double* from, const double* to) {
+    const std::size_t n = std::size_t(to - from);
+    s_.x.insert(s_.x.end(), from, to);
+    for (std::vector<double>* v : {&s_.value, &s_.plus, &s_.minus, &s_.error, &s_.signalToNoise})
+      v->insert(v->end(), n, kNull);
+  }
+  void Add(double x, double v, double p, double m, double e, double s2n) {
+    s_.x.push_back(x);
+    s_.value.push_back(v);
+    s_.plus.push_back(p);
+    s_.minus.push_back(m);
+    s_.error.push_back(e);
+    s_.signalToNoise.push_back(s2n);
+  }
+
+ private:
+  PairSeries& s_;
+};
+
+// The points of ascending s* that can lie inside [lo, hi]: those before
+// `first` are below lo, those from `last` on above hi. Without a strict
+// ascent every point is looked at.
+std::pair<std::size_t, std::size_t> InsideRegion(const double* x, std::size_t count, bool ascending,
+                                                 double lo, double hi) {
+  if (!ascending) return {0, count};
+  const std::size_t first = std::size_t(std::lower_bound(x, x + count, lo) - x);
+  const std::size_t last = std::size_t(std::upper_bound(x + first, x + count, hi) - x);
+  return {first, std::max(first, last)};
+}
 
 // Indices of the output series that the region means take: from the index
 // nearest region 1 (0 when it is the last) up to, not including, the index
@@ -58,6 +124,10 @@ double ZeroIfNull(double v) {
 
 void PairSeries::Clear() {
   for (std::vector<double>* v : {&x, &value, &plus, &minus, &error, &signalToNoise}) v->clear();
+}
+
+void PairSeries::Reserve(std::size_t n) {
+  for (std::vector<double>* v : {&x, &value, &plus, &minus, &error, &signalToNoise}) v->reserve(n);
 }
 
 void PairSeries::AddNull(double px) {
@@ -84,122 +154,165 @@ PairSettings PairSettings::From(const MarkerPositions& markers, double threshold
   return s;
 }
 
-NearestWalker::NearestWalker(std::span<const double> xs) : xs_(xs) {
-  walk_ = xs.size() >= 2;
-  for (std::size_t i = 0; walk_ && i + 1 < xs.size(); ++i) walk_ = xs[i] < xs[i + 1];
-  if (walk_) walk_ = std::isfinite(xs.front()) && std::isfinite(xs.back());
+NearestWalker::NearestWalker(std::span<const double> xs) : xs_(xs) {}
+
+NearestWalker::NearestWalker(std::span<const double> xs, bool strictlyAscending)
+    : xs_(xs), checked_(true), walk_(strictlyAscending) {}
+
+PairEntry::PairEntry(const TAnData& entry) : entry_(&entry) {
+  displayAscending = NearestWalker(entry.display.x).StrictlyAscending();
+  sdShared = SameValues(entry.std.x, entry.display.x);
+  s2nShared = SameValues(entry.signalToNoise.x, entry.display.x);
 }
 
-int NearestWalker::Find(double x) {
-  if (!walk_ || !std::isfinite(x)) return TLUtility::NearestSeriesIndex(xs_, x);
-  const std::size_t n = xs_.size();
-  if (x <= xs_[0]) return 0;
-  if (x >= xs_[n - 1]) return int(n - 1);
-  if (x < last_) k_ = 1;
-  last_ = x;
-  // xs_[k_ - 1] < x stays true; xs_[n - 1] > x ends the walk.
-  while (xs_[k_] < x) ++k_;
-  if (xs_[k_] == x) return int(k_);
-  return std::fabs(xs_[k_ - 1] - x) < std::fabs(xs_[k_] - x) ? int(k_ - 1) : int(k_);
+int NearestWalker::SearchAll(double x) const {
+  return TLUtility::NearestSeriesIndex(xs_, x);
+}
+
+bool NearestWalker::StrictlyAscending() {
+  if (checked_) return walk_;
+  checked_ = true;
+  // No early exit: the loop vectorises, and most curves pass.
+  bool ascending = xs_.size() >= 2;
+  for (std::size_t i = 0; i + 1 < xs_.size(); ++i) ascending &= xs_[i] < xs_[i + 1];
+  walk_ = ascending && std::isfinite(xs_.front()) && std::isfinite(xs_.back());
+  return walk_;
 }
 
 DifferenceResult ComputeDifference(const TAnData& first, const TAnData& second,
                                    const PairSettings& s) {
+  return ComputeDifference(PairEntry(first), PairEntry(second), s);
+}
+
+DifferenceResult ComputeDifference(const PairEntry& firstEntry, const PairEntry& secondEntry,
+                                   const PairSettings& s) {
   DifferenceResult r;
-  Side one(first, s.normalise), two(second, s.normalise);
-  const std::vector<double>& x1 = first.display.x;
-  const std::vector<double>& y1 = first.display.y;
-  const std::size_t count = std::min(std::min(x1.size(), y1.size()),
+  const TAnData& first = firstEntry.Entry();
+  const TAnData& second = secondEntry.Entry();
+  Side one(firstEntry, s.normalise), two(secondEntry, s.normalise);
+  const bool sameGrid = SameGrid(firstEntry, secondEntry);
+  const std::size_t count = std::min(std::min(first.display.x.size(), first.display.y.size()),
                                      std::min(second.display.x.size(), second.display.y.size()));
-  const double lo = s.region1, hi = s.region2, n = s.multiplier;
-  for (std::size_t d = 0; d < count; ++d) {
+  const double* x1 = first.display.x.data();
+  const double* y1 = first.display.y.data();
+  const double* y2 = second.display.y.data();
+  const double lo = s.region1, hi = s.region2, n = s.multiplier, t = s.threshold;
+  PairWriter out(r.series, count);
+  const auto [inFrom, inTo] = InsideRegion(x1, count, firstEntry.displayAscending, lo, hi);
+  out.Nulls(x1, x1 + inFrom);
+  for (std::size_t d = inFrom; d < inTo; ++d) {
     const double x = x1[d];
     if (x < lo || x > hi) {
-      r.series.AddNull(x);
+      out.Null(x);
       continue;
     }
     double a = std::fabs(y1[d]);
-    const int j = two.display.Find(x);
-    double b = std::fabs(second.display.y[std::size_t(j)]);
-    const double sa = one.StdNear(x), qa = one.SignalToNoiseNear(x);
-    const double sb = two.StdNear(x), qb = two.SignalToNoiseNear(x);
+    const int j = sameGrid ? int(d) : two.display.Find(x);
+    double b = std::fabs(y2[j]);
     const bool noA = !(a > 0.0), noB = !(b > 0.0);
     if (noA) a = 1.0;
     if (noB) b = 1.0;
-    if ((noA && noB) || a < s.threshold || b < s.threshold) {
-      r.series.AddNull(x);
+    if ((noA && noB) || a < t || b < t) {
+      out.Null(x);
       continue;
     }
-    if (!(qa > 0.0 && qb > 0.0)) continue;  // below the discriminator: no point at all
+    const int i = one.OwnIndex(d, x);
+    // Below the discriminator on either side: no point at all.
+    if (!(one.SignalToNoiseNear(x, i) > 0.0 && two.SignalToNoiseNear(x, j) > 0.0)) continue;
+    const double sa = one.StdNear(x, i), sb = two.StdNear(x, j);
     const double diff = a - b;
     const double err = n * diff * std::sqrt((sa / a) * (sa / a) + (sb / b) * (sb / b));
     const double s2n = diff != 0.0 && err != 0.0 ? 20.0 * std::log(diff / err) : kNull;
-    r.series.Add(x, diff, diff + err, diff - err, err, s2n);
+    out.Add(x, diff, diff + err, diff - err, err, s2n);
   }
+  out.Nulls(x1 + inTo, x1 + count);
 
   const auto [from, to] = RegionIndices(r.series, s.region1, s.region2);
-  std::vector<double> diffs, errors;
+  double sumDiff = 0.0, sumErr = 0.0;
   for (std::size_t k = from; k < to; ++k) {
-    diffs.push_back(ZeroIfNull(r.series.value[k]));
-    errors.push_back(ZeroIfNull(r.series.error[k]));
+    sumDiff += ZeroIfNull(r.series.value[k]);
+    sumErr += ZeroIfNull(r.series.error[k]);
   }
-  r.meanDifference = TLUtility::Mean(diffs);
-  r.meanError = TLUtility::Mean(errors);
+  if (to > from) {
+    r.meanDifference = sumDiff / double(to - from);
+    r.meanError = sumErr / double(to - from);
+  }
   return r;
 }
 
 RatioResult ComputeRatio(const TAnData& numerator, const TAnData& denominator,
                          const PairSettings& s) {
+  return ComputeRatio(PairEntry(numerator), PairEntry(denominator), s);
+}
+
+RatioResult ComputeRatio(const PairEntry& numeratorEntry, const PairEntry& denominatorEntry,
+                         const PairSettings& s) {
   RatioResult r;
-  Side num(numerator, s.normalise), den(denominator, s.normalise);
-  const std::vector<double>& x1 = numerator.display.x;
-  const std::vector<double>& y1 = numerator.display.y;
-  const std::size_t count = std::min(x1.size(), y1.size());
+  const TAnData& numerator = numeratorEntry.Entry();
+  const TAnData& denominator = denominatorEntry.Entry();
+  Side num(numeratorEntry, s.normalise), den(denominatorEntry, s.normalise);
+  const bool sameGrid = SameGrid(numeratorEntry, denominatorEntry);
+  const std::size_t count = std::min(numerator.display.x.size(), numerator.display.y.size());
   const bool noDenominator = denominator.display.x.empty() || denominator.display.y.empty();
-  const double lo = s.region1, hi = s.region2, n = s.multiplier;
-  for (std::size_t d = 0; d < count; ++d) {
+  const double* x1 = numerator.display.x.data();
+  const double* y1 = numerator.display.y.data();
+  const double* y2 = denominator.display.y.data();
+  const double lo = s.region1, hi = s.region2, n = s.multiplier, t = s.threshold;
+  PairWriter out(r.series, count);
+  auto [inFrom, inTo] = InsideRegion(x1, count, numeratorEntry.displayAscending, lo, hi);
+  // Nothing to divide by: every point is a gap.
+  if (noDenominator) inFrom = inTo = count;
+  out.Nulls(x1, x1 + inFrom);
+  for (std::size_t d = inFrom; d < inTo; ++d) {
     const double x = x1[d];
-    // Nothing to divide by: every point is a gap.
-    if (x < lo || x > hi || noDenominator) {
-      r.series.AddNull(x);
+    if (x < lo || x > hi) {
+      out.Null(x);
       continue;
     }
     double a = std::fabs(y1[d]);
-    const int j = den.display.Find(x);
-    double b = std::fabs(denominator.display.y[std::size_t(j)]);
-    const double sa = num.StdNear(x), qa = num.SignalToNoiseNear(x);
-    const double sb = den.StdNear(x), qb = den.SignalToNoiseNear(x);
+    const int j = sameGrid ? int(d) : den.display.Find(x);
+    double b = std::fabs(y2[j]);
     const bool noA = !(a > 0.0), noB = !(b > 0.0);
     if (noA) a = 1.0;
     if (noB) b = 1.0;
-    if ((noA && noB) || a < s.threshold || b < s.threshold) {
-      r.series.AddNull(x);
+    if ((noA && noB) || a < t || b < t) {
+      out.Null(x);
       continue;
     }
-    if (qa > 0.0 && qb > 0.0) {
+    const int i = num.OwnIndex(d, x);
+    const bool signalA = num.SignalToNoiseNear(x, i) > 0.0;
+    const bool signalB = den.SignalToNoiseNear(x, j) > 0.0;
+    if (signalA && signalB) {
+      const double sa = num.StdNear(x, i), sb = den.StdNear(x, j);
       const double ratio = a / b;
       const double err = n * ratio * std::sqrt((sa / a) * (sa / a) + (sb / b) * (sb / b));
       const double s2n = ratio != 0.0 && err != 0.0 ? 20.0 * std::log(ratio / err) : kNull;
-      r.series.Add(x, ratio, ratio + err, ratio - err, err, s2n);
-    } else if (qa > 0.0) {
+      out.Add(x, ratio, ratio + err, ratio - err, err, s2n);
+    } else if (signalA) {
       // Signal over no signal counts as a ratio of 10.
-      r.series.Add(x, 10.0, 10.0, 10.0, 0.0, kNull);
-    } else if (qb > 0.0) {
-      r.series.Add(x, 0.0, 0.0, 0.0, 0.0, kNull);
+      out.Add(x, 10.0, 10.0, 10.0, 0.0, kNull);
+    } else if (signalB) {
+      out.Add(x, 0.0, 0.0, 0.0, 0.0, kNull);
     }
   }
+  out.Nulls(x1 + inTo, x1 + count);
 
   const auto [from, to] = RegionIndices(r.series, s.region1, s.region2);
-  std::vector<double> xs, ratios, errors;
-  for (std::size_t k = from; k < to; ++k) {
-    xs.push_back(r.series.x[k]);
-    ratios.push_back(ZeroIfNull(r.series.value[k]));
-    errors.push_back(ZeroIfNull(r.series.error[k]));
+  const std::size_t m = to - from;
+  std::vector<double> ratios(m);
+  double sumRatio = 0.0, sumErr = 0.0;
+  for (std::size_t k = 0; k < m; ++k) {
+    ratios[k] = ZeroIfNull(r.series.value[from + k]);
+    sumRatio += ratios[k];
+    sumErr += ZeroIfNull(r.series.error[from + k]);
+  }
+  if (m > 0) {
+    r.meanRatio = sumRatio / double(m);
+    r.meanRatioError = sumErr / double(m);
   }
   double intercept = 0.0, interceptError = 0.0, rSquared = 0.0;
-  TLUtility::LinearFit(xs, ratios, r.slope, r.slopeError, intercept, interceptError, rSquared);
-  r.meanRatio = TLUtility::Mean(ratios);
-  r.meanRatioError = TLUtility::Mean(errors);
+  TLUtility::LinearFit(std::span<const double>(r.series.x).subspan(from, m), ratios, r.slope,
+                       r.slopeError, intercept, interceptError, rSquared);
   return r;
 }
 

@@ -23,6 +23,7 @@ struct PairSeries {
   std::size_t Size() const { return x.size(); }
   static bool IsNull(double v) { return std::isnan(v); }
   void Clear();
+  void Reserve(std::size_t n);
   void AddNull(double px);
   void Add(double px, double v, double p, double m, double e, double s2n);
 };
@@ -43,6 +44,23 @@ struct PairSettings {
 
   static PairSettings From(const MarkerPositions& markers, double threshold, int multiplier,
                            bool normalise);
+};
+
+/// One entry as the pair computations read it, with what can be known of
+/// its curves in advance, worked out once for all the pairs it takes part
+/// in. The entry must outlive it and stay unchanged meanwhile.
+class PairEntry {
+ public:
+  explicit PairEntry(const TAnData& entry);
+  const TAnData& Entry() const { return *entry_; }
+  /// The display s* rise strictly (a point's nearest index is its own).
+  bool displayAscending = false;
+  /// The std and signal-to-noise curves have the display's s*.
+  bool sdShared = false;
+  bool s2nShared = false;
+
+ private:
+  const TAnData* entry_;
 };
 
 /// One difference cell.
@@ -74,6 +92,8 @@ struct RatioResult {
 /// current for n (RebuildSignalToNoise).
 DifferenceResult ComputeDifference(const TAnData& first, const TAnData& second,
                                    const PairSettings& settings);
+DifferenceResult ComputeDifference(const PairEntry& first, const PairEntry& second,
+                                   const PairSettings& settings);
 
 /// The point-wise ratio, numerator over denominator, at every s* of the
 /// numerator's display curve: gaps as for the difference; both above the
@@ -84,6 +104,8 @@ DifferenceResult ComputeDifference(const TAnData& first, const TAnData& second,
 /// and its standard error; 0 below 3 points).
 RatioResult ComputeRatio(const TAnData& numerator, const TAnData& denominator,
                          const PairSettings& settings);
+RatioResult ComputeRatio(const PairEntry& numerator, const PairEntry& denominator,
+                         const PairSettings& settings);
 
 /// Nearest-index search over ascending x values for queries that mostly
 /// come in ascending order: the same index as TLUtility::NearestSeriesIndex
@@ -92,10 +114,31 @@ RatioResult ComputeRatio(const TAnData& numerator, const TAnData& denominator,
 class NearestWalker {
  public:
   explicit NearestWalker(std::span<const double> xs);
-  int Find(double x);
+  /// With the ascent already known.
+  NearestWalker(std::span<const double> xs, bool strictlyAscending);
+  int Find(double x) {
+    if (!checked_) StrictlyAscending();
+    // NaN takes the binary search's own path.
+    if (!walk_ || x != x) return SearchAll(x);
+    const double* v = xs_.data();
+    const std::size_t n = xs_.size();
+    if (x <= v[0]) return 0;
+    if (x >= v[n - 1]) return int(n - 1);
+    // v[k - 1] < x holds from here on; v[n - 1] > x ends the walk.
+    std::size_t k = x < last_ ? 1 : k_;
+    while (v[k] < x) ++k;
+    k_ = k;
+    last_ = x;
+    if (v[k] == x) return int(k);
+    return std::fabs(v[k - 1] - x) < std::fabs(v[k] - x) ? int(k - 1) : int(k);
+  }
+  /// The x values rise strictly (checked once, at the first call).
+  bool StrictlyAscending();
 
  private:
+  int SearchAll(double x) const;
   std::span<const double> xs_;
+  bool checked_ = false;
   bool walk_ = false;
   std::size_t k_ = 1;
   double last_ = 0.0;
