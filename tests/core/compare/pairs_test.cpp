@@ -249,3 +249,113 @@ TEST(NearestWalker, AgreesWithTheBinarySearch) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The pair computations written plainly, one binary search per lookup, as a
+// check on the single-pass versions with their shortcuts.
+struct Plain {
+  std::vector<double> x, v, e;
+  std::vector<bool> null;
+};
+
+Plain PlainPair(const TAnData& p, const TAnData& q, const PairSettings& s, bool ratio) {
+  Plain out;
+  const std::size_t count =
+      ratio ? p.display.x.size() : std::min(p.display.x.size(), q.display.x.size());
+  auto at = [](const DataSeries& series, double x, double missing) {
+    const int k = TLUtility::NearestSeriesIndex(series.x, x);
+    return k < 0 ? missing : series.y[std::size_t(k)];
+  };
+  const double np = s.normalise ? p.totalSignal : 1.0, nq = s.normalise ? q.totalSignal : 1.0;
+  for (std::size_t d = 0; d < count; ++d) {
+    const double x = p.display.x[d];
+    auto null = [&] {
+      out.x.push_back(x);
+      out.v.push_back(0);
+      out.e.push_back(0);
+      out.null.push_back(true);
+    };
+    if (x < s.region1 || x > s.region2 || q.display.x.empty()) {
+      null();
+      continue;
+    }
+    double a = std::fabs(p.display.y[d]), b = std::fabs(at(q.display, x, 0));
+    const bool za = !(a > 0), zb = !(b > 0);
+    if (za) a = 1;
+    if (zb) b = 1;
+    if ((za && zb) || a < s.threshold || b < s.threshold) {
+      null();
+      continue;
+    }
+    const double sa = at(p.std, x, 0) / np, sb = at(q.std, x, 0) / nq;
+    const bool qa = at(p.signalToNoise, x, -100) > 0, qb = at(q.signalToNoise, x, -100) > 0;
+    double value, err;
+    if (qa && qb) {
+      value = ratio ? a / b : a - b;
+      err = s.multiplier * value * std::sqrt((sa / a) * (sa / a) + (sb / b) * (sb / b));
+    } else if (ratio && qa) {
+      value = 10, err = 0;
+    } else if (ratio && qb) {
+      value = 0, err = 0;
+    } else {
+      continue;
+    }
+    out.x.push_back(x);
+    out.v.push_back(value);
+    out.e.push_back(err);
+    out.null.push_back(false);
+  }
+  return out;
+}
+
+TEST(ComparePairShortcuts, AgreeWithThePlainComputation) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  auto grid = [&](int kind, int n) {
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) x[std::size_t(i)] = 0.5 + 0.25 * i;
+    if (kind == 1)
+      for (double& v : x) v += 0.1 * u(rng);               // another grid, still rising
+    if (kind == 2) std::shuffle(x.begin(), x.end(), rng);  // not sorted at all
+    if (kind == 3) x[5] = x[4];                            // a repeated s*
+    return x;
+  };
+  for (int round = 0; round < 300; ++round) {
+    TAnData e[2];
+    for (TAnData& entry : e) {
+      const int n = 10 + int(rng() % 30);
+      const std::vector<double> x = grid(int(rng() % 4), n);
+      for (double s : x) {
+        const double y = u(rng) < 0.15 ? 0.0 : u(rng) * 4 - 0.5;
+        entry.g.Add(s, y);
+        entry.std.Add(s, u(rng) < 0.2 ? 0.0 : u(rng));
+      }
+    }
+    CompareOptions o;
+    o.multiplier = int(rng() % 4);
+    o.normalise = rng() % 2;
+    std::vector<TAnData*> list{&e[0], &e[1]};
+    for (TAnData* entry : list) entry->changed = true;
+    const MarkerPositions m = Markers(1, 6, 1 + 2 * u(rng), 3 + 5 * u(rng));
+    RefreshComparison(list, o, m);
+    const PairSettings s =
+        PairSettings::From(m, u(rng) < 0.5 ? 0.0 : u(rng), o.multiplier, o.normalise);
+    for (int ratio = 0; ratio < 2; ++ratio) {
+      const Plain want = PlainPair(e[0], e[1], s, ratio);
+      const PairSeries got =
+          ratio ? ComputeRatio(e[0], e[1], s).series : ComputeDifference(e[0], e[1], s).series;
+      ASSERT_EQ(got.x, want.x) << "round " << round << " ratio " << ratio;
+      for (std::size_t k = 0; k < want.x.size(); ++k) {
+        ASSERT_EQ(std::isnan(got.value[k]), bool(want.null[k])) << round << " " << k;
+        if (want.null[k]) continue;
+        ASSERT_EQ(got.value[k], want.v[k]) << round << " " << k;
+        ASSERT_EQ(got.error[k], want.e[k]) << round << " " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane
