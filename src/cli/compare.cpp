@@ -110,10 +110,11 @@ void WriteJson(std::ostream& out, const CompareCliOptions& o, const MarkerPositi
   for (std::size_t i = 0; i < entries.Size(); ++i) {
     const TAnData& e = entries[i];
     out << (i ? ",\n" : "\n") << "    {\"description\": " << JsonString(e.entryDescription)
-        << ", \"points\": " << e.g.Size() << ", \"total_signal\": " << JsonNumber(e.totalSignal)
-        << ", \"region_signal\": " << JsonNumber(e.regionSignal)
-        << ", \"fraction_percent\": " << JsonNumber(e.fractionPercent)
-        << ", \"sw\": " << JsonNumber(e.sw) << "}";
+        << ", \"points\": " << e.g.Size()
+        << ", \"total_signal\": " << JsonNumber(e.compared.totalSignal)
+        << ", \"region_signal\": " << JsonNumber(e.compared.regionSignal)
+        << ", \"fraction_percent\": " << JsonNumber(e.compared.fractionPercent)
+        << ", \"sw\": " << JsonNumber(e.compared.sw) << "}";
   }
   out << "\n  ],\n  \"fraction\": {\"mean\": " << JsonNumber(averages.fraction.mean)
       << ", \"sd\": " << JsonNumber(averages.fraction.deviation)
@@ -148,8 +149,8 @@ void WriteSummary(std::ostream& out, const CompareCliOptions& o, const MarkerPos
   for (std::size_t i = 0; i < entries.Size(); ++i) {
     const TAnData& e = entries[i];
     out << "(" << i + 1 << ")  " << e.entryDescription << ": "
-        << FormatFloat("0.00", e.fractionPercent) << "%"
-        << "  Sw " << FormatFloat("0.00", e.sw) << "\n";
+        << FormatFloat("0.00", e.compared.fractionPercent) << "%"
+        << "  Sw " << FormatFloat("0.00", e.compared.sw) << "\n";
   }
   out << t.fraction << "\n" << t.sw << "\n";
   const PairMeans p = MeansOverPairs(pairs);

@@ -27,7 +27,8 @@ double Increment(double lo, double hi) {
 }  // namespace
 
 void CompareRegionAverages(TAnData& e, const MarkerPositions& markers) {
-  e.totalSignal = e.regionSignal = e.fractionPercent = e.sw = 0.0;
+  ComparedSignal& r = e.compared;
+  r = ComparedSignal{};
   const std::size_t count = std::min(e.g.x.size(), e.g.y.size());
   const std::span<const double> x = std::span<const double>(e.g.x).first(count);
   const int n = int(count);
@@ -52,11 +53,11 @@ void CompareRegionAverages(TAnData& e, const MarkerPositions& markers) {
   }
   // An empty range must not make normalised curves infinite.
   if (total == 0.0) total = 1.0;
-  e.totalSignal = total;
-  e.regionSignal = region;
+  r.totalSignal = total;
+  r.regionSignal = region;
   if (region > 0.0) {
-    e.sw = weighted / region;
-    e.fractionPercent = 100.0 * region / total;
+    r.sw = weighted / region;
+    r.fractionPercent = 100.0 * region / total;
   }
 }
 
@@ -80,7 +81,7 @@ void BuildDisplaySeries(TAnData& e, const CompareOptions& o) {
   }
   e.display.colours.reserve(count);
   e.display.colour = e.colour;
-  const double n = e.totalSignal;
+  const double n = e.compared.totalSignal;
   for (std::size_t i = 0; i < count; ++i) {
     const double x = e.g.x[i];
     double y = e.g.y[i];
@@ -123,8 +124,8 @@ ShownAverages AveragesOverShown(std::span<TAnData* const> entries, const MarkerP
   for (TAnData* e : entries) {
     CompareRegionAverages(*e, markers);
     if (!e->shown) continue;
-    fraction.push_back(e->fractionPercent);
-    sw.push_back(e->sw);
+    fraction.push_back(e->compared.fractionPercent);
+    sw.push_back(e->compared.sw);
   }
   r.shown = int(fraction.size());
   TLUtility::MeanAndDeviation(fraction, r.fraction.mean, r.fraction.deviation);

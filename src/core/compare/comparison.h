@@ -24,7 +24,7 @@ struct CompareOptions {
 };
 
 /// The range and region signal of one entry as the comparison counts it,
-/// into the entry's totalSignal, regionSignal, fractionPercent and sw. Works
+/// into entry.compared (the analysis' own figures stay as they are). Works
 /// on indices of the g series: the range runs from the point nearest the low
 /// range bar up to, not including, the point nearest the high one (a low bar
 /// nearest the last point starts at 0); the region takes the points from the
@@ -37,12 +37,11 @@ void CompareRegionAverages(TAnData& entry, const MarkerPositions& markers);
 void RebuildSignalToNoise(TAnData& entry, int multiplier);
 
 /// The curves the comparison draws for one entry: display (value), plus and
-/// minus (value ± n · sd), divided by the entry's totalSignal when
-/// normalising. The s* of the g series are taken as they are: the analysis
-/// has already applied its s-axis factor to them. A display point takes the
-/// entry colour unless its signal-to-noise is at or below 0 dB and low
-/// signal is to be coloured. Needs RebuildSignalToNoise and
-/// CompareRegionAverages first.
+/// minus (value ± n · sd), divided by the entry's range signal when
+/// normalising (entry.compared.totalSignal). The s* of the g series are taken as they are: the
+/// analysis has already applied its s-axis factor to them. A display point takes the entry colour
+/// unless its signal-to-noise is at or below 0 dB and low signal is to be coloured. Needs
+/// RebuildSignalToNoise and CompareRegionAverages first.
 void BuildDisplaySeries(TAnData& entry, const CompareOptions& options);
 
 /// What one refresh did.

@@ -48,7 +48,7 @@ struct Side {
         s2nY(entry.Entry().signalToNoise.y.data()),
         s2nCount(entry.Entry().signalToNoise.y.size()),
         normalised(normalise),
-        divisor(entry.Entry().totalSignal) {}
+        divisor(entry.Entry().compared.totalSignal) {}
 
   // The nearest display index of the display's own point d.
   int OwnIndex(std::size_t d, double x) { return p.displayAscending ? int(d) : display.Find(x); }

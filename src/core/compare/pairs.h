@@ -39,7 +39,7 @@ struct PairSettings {
   /// The g(s)-threshold: a point whose value is below it is a gap.
   double threshold = 0.0;
   /// The display curves are normalised: the standard deviations are divided
-  /// by the same range signal (the entry's totalSignal) as the values.
+  /// by the same range signal (compared.totalSignal) as the values.
   bool normalise = false;
 
   static PairSettings From(const MarkerPositions& markers, double threshold, int multiplier,

@@ -27,14 +27,14 @@ class CompareRegion : public ::testing::TestWithParam<RegionCase> {};
 TEST_P(CompareRegion, AveragesByIndex) {
   TAnData e = Distribution(kX, kY, std::vector<double>(10, 0.1));
   CompareRegionAverages(e, GetParam().markers);
-  EXPECT_DOUBLE_EQ(e.totalSignal, GetParam().total);
-  EXPECT_DOUBLE_EQ(e.regionSignal, GetParam().region);
+  EXPECT_DOUBLE_EQ(e.compared.totalSignal, GetParam().total);
+  EXPECT_DOUBLE_EQ(e.compared.regionSignal, GetParam().region);
   if (GetParam().region > 0) {
-    EXPECT_DOUBLE_EQ(e.sw, GetParam().weighted / GetParam().region);
-    EXPECT_DOUBLE_EQ(e.fractionPercent, 100.0 * GetParam().region / GetParam().total);
+    EXPECT_DOUBLE_EQ(e.compared.sw, GetParam().weighted / GetParam().region);
+    EXPECT_DOUBLE_EQ(e.compared.fractionPercent, 100.0 * GetParam().region / GetParam().total);
   } else {
-    EXPECT_EQ(e.sw, 0.0);
-    EXPECT_EQ(e.fractionPercent, 0.0);
+    EXPECT_EQ(e.compared.sw, 0.0);
+    EXPECT_EQ(e.compared.fractionPercent, 0.0);
   }
 }
 
@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CompareRegion, AnEmptyRangeCountsAsOne) {
   TAnData e = Distribution({1, 2, 3}, {0, 0, 0}, {0, 0, 0});
   CompareRegionAverages(e, Markers(1, 3, 1, 3));
-  EXPECT_EQ(e.totalSignal, 1.0);
-  EXPECT_EQ(e.fractionPercent, 0.0);
+  EXPECT_EQ(e.compared.totalSignal, 1.0);
+  EXPECT_EQ(e.compared.fractionPercent, 0.0);
   TAnData none;
   CompareRegionAverages(none, Markers(1, 3, 1, 3));
-  EXPECT_EQ(none.totalSignal, 1.0);
-  EXPECT_EQ(none.regionSignal, 0.0);
+  EXPECT_EQ(none.compared.totalSignal, 1.0);
+  EXPECT_EQ(none.compared.regionSignal, 0.0);
 }
 
 TEST(CompareDisplay, NormalisesValuesAndBandsByTheRangeSignal) {
@@ -70,7 +70,7 @@ TEST(CompareDisplay, NormalisesValuesAndBandsByTheRangeSignal) {
   o.normalise = true;
   o.multiplier = 2;
   RefreshComparison(list, o, Markers(1, 4, 1, 4));
-  ASSERT_EQ(e.totalSignal, 12.0);  // points 0..2
+  ASSERT_EQ(e.compared.totalSignal, 12.0);  // points 0..2
   EXPECT_EQ(e.display.x, (std::vector<double>{1, 2, 3, 4}));
   EXPECT_DOUBLE_EQ(e.display.y[1], 4.0 / 12.0);
   EXPECT_DOUBLE_EQ(e.plus.y[0], 2.0 / 12.0 + 1.0 / 12.0);
@@ -114,12 +114,14 @@ TEST(CompareRefresh, RebuildsOnlyShownChangedEntries) {
   EXPECT_TRUE(a.changed && b.changed);  // nothing shown: nothing happens
 
   a.shown = true;
+  a.sw = 4.5;  // the analysis' own figure: not the comparison's to change
   r = RefreshComparison(list, o, Markers(1, 2, 1, 2));
+  EXPECT_EQ(a.sw, 4.5);
   EXPECT_EQ(r.rebuilt, std::vector<TAnData*>{&a});
   EXPECT_FALSE(r.rebuildGrids);
   EXPECT_TRUE(b.changed);
   EXPECT_FALSE(b.display.visible);
-  EXPECT_EQ(b.totalSignal, 3.0);  // averages for every entry
+  EXPECT_EQ(b.compared.totalSignal, 3.0);  // averages for every entry
 
   b.shown = true;
   r = RefreshComparison(list, o, Markers(1, 2, 1, 2));

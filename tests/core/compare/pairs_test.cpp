@@ -196,13 +196,13 @@ TEST_F(ComparePair, NormalisedBandsKeepTheirRelativeWidth) {
   const DifferenceResult plainD = ComputeDifference(a, b, settings);
   settings.normalise = true;
   Refresh();
-  ASSERT_NE(a.totalSignal, b.totalSignal);
+  ASSERT_NE(a.compared.totalSignal, b.compared.totalSignal);
   const RatioResult norm = ComputeRatio(a, b, settings);
   const DifferenceResult normD = ComputeDifference(a, b, settings);
-  EXPECT_DOUBLE_EQ(norm.series.value[1], 2.0 * b.totalSignal / a.totalSignal);
+  EXPECT_DOUBLE_EQ(norm.series.value[1], 2.0 * b.compared.totalSignal / a.compared.totalSignal);
   EXPECT_NEAR(norm.series.error[1] / norm.series.value[1],
               plain.series.error[1] / plain.series.value[1], 1e-15);
-  const double na = a.totalSignal, nb = b.totalSignal;
+  const double na = a.compared.totalSignal, nb = b.compared.totalSignal;
   const double diff = 2.0 / na - 1.0 / nb;
   EXPECT_DOUBLE_EQ(normD.series.error[1], Err(1, diff, 0.2 / na, 2 / na, 0.1 / nb, 1 / nb));
   EXPECT_GT(plainD.series.error[1], 0.0);
@@ -268,7 +268,8 @@ Plain PlainPair(const TAnData& p, const TAnData& q, const PairSettings& s, bool 
     const int k = TLUtility::NearestSeriesIndex(series.x, x);
     return k < 0 ? missing : series.y[std::size_t(k)];
   };
-  const double np = s.normalise ? p.totalSignal : 1.0, nq = s.normalise ? q.totalSignal : 1.0;
+  const double np = s.normalise ? p.compared.totalSignal : 1.0;
+  const double nq = s.normalise ? q.compared.totalSignal : 1.0;
   for (std::size_t d = 0; d < count; ++d) {
     const double x = p.display.x[d];
     auto null = [&] {
