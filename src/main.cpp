@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "compare/corvanecompare.h"
 #include "config/home.h"
 #include "corvane_version.h"
 #include "shell/aucsort.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   try {
     corvane::TAUCSortFrm window(folder, root);
     corvane::InstallAnalysisWindows(window);
+    corvane::InstallComparison(window);
     if (parser.isSet(dcdtShotOption)) {
       window.resize(1280, 860);
       window.show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -17,6 +18,10 @@ struct WorkspaceReport {
   std::function<void(int count)> addLines;
   /// A centred rule of 40 underscores.
   std::function<void()> addRule;
+  /// Colour of the text added from now on (may be empty: text stays black).
+  std::function<void(const QColor& colour)> setTextColour;
+  /// One paragraph in bold and underlined (may be empty: bold only).
+  std::function<void(const QString& text)> addUnderlined;
   bool Exists() const { return bool(addText); }
 };
 

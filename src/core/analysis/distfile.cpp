@@ -134,6 +134,8 @@ void SetDistributionCurves(TAnData& entry, std::span<const double> sStar,
   entry.std.colour = kColourBlack;
   entry.RebuildBands();
   entry.RebuildSignalToNoise();
+  // New curves: whoever shows the entry must draw it again.
+  entry.changed = true;
 }
 
 void SetFileEntry(TAnData& entry, const fs::path& path) {

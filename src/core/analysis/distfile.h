@@ -59,7 +59,8 @@ DistributionFileData ParseDistributionText(std::string_view text, const std::str
 
 /// Puts a distribution into `entry`: g(s*) in green and its standard
 /// deviation in black, then the error bands and the signal-to-noise curve
-/// that follow from them. The three spans have one value per point.
+/// that follow from them, and marks the entry changed. The three spans have
+/// one value per point.
 void SetDistributionCurves(TAnData& entry, std::span<const double> sStar,
                            std::span<const double> value, std::span<const double> sd);
 

@@ -158,19 +158,19 @@ std::string SlopeText(double slope, double slopeError) {
   return "Slope:     " + PlusMinus(slope, slopeError);
 }
 
-AxisLimits BottomAxisLimits(std::span<TAnData* const> entries, CompareZoom zoom,
+AxisLimits BottomAxisLimits(std::span<TAnData* const> entries, SZoom zoom,
                             const MarkerPositions& m, bool logS, bool csclRadius) {
   double lo = 1.0, hi = 10.0;
   switch (zoom) {
-    case CompareZoom::kRange:
+    case SZoom::kRange:
       lo = m.lowRange;
       hi = m.highRange;
       break;
-    case CompareZoom::kRegion:
+    case SZoom::kRegion:
       lo = m.region1;
       hi = m.region2;
       break;
-    case CompareZoom::kNone:
+    case SZoom::kNone:
       for (const TAnData* e : entries) {
         if (!e->shown) continue;
         for (double x : e->display.x) {
@@ -199,6 +199,7 @@ AxisLimits BottomAxisLimits(std::span<TAnData* const> entries, CompareZoom zoom,
     a.max = std::ceil(hi + 0.02 * hi);
   }
   a.increment = Increment(a.min, a.max);
+  a.ok = true;
   return a;
 }
 
@@ -229,6 +230,7 @@ AxisLimits LeftAxisLimits(std::span<TAnData* const> entries, double bottomMin, d
     a.max += pad;
   }
   a.increment = Increment(a.min, a.max);
+  a.ok = true;
   return a;
 }
 
@@ -266,6 +268,7 @@ AxisLimits NiceAxis(double lo, double hi, int intervals) {
   a.min = std::floor(lo / step) * step;
   a.max = std::ceil(hi / step) * step;
   a.increment = step;
+  a.ok = true;
   return a;
 }
 

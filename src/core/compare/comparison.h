@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/andata.h"
+#include "analysis/dcdtscale.h"
 #include "analysis/marks.h"
 
 namespace corvane {
@@ -93,16 +94,6 @@ std::string DifferenceText(double meanDifference, double meanError);
 std::string RatioText(double meanRatio, double meanRatioError);
 std::string SlopeText(double slope, double slopeError);
 
-/// Limits of a chart axis and the label step.
-struct AxisLimits {
-  double min = 0.0;
-  double max = 1.0;
-  double increment = 0.25;
-};
-
-/// Which span the s* axis shows: the zoom choice.
-enum class CompareZoom { kNone = 0, kRange = 1, kRegion = 2 };
-
 /// The s* axis of the comparison charts: the range bars, the region bars or
 /// (no zoom) the shown display curves' s* extent widened to include 1 to
 /// 10, each in ascending order. In a CsCl radius run the span is kept inside
@@ -111,7 +102,7 @@ enum class CompareZoom { kNone = 0, kRange = 1, kRegion = 2 };
 /// to ceil(hi + 2 %), lo never below 0.001. A log axis cannot start at 0:
 /// where the floor gives 0 the unrounded lower end is kept. The increment is
 /// a quarter of the span (half the maximum when the span is not positive).
-AxisLimits BottomAxisLimits(std::span<TAnData* const> entries, CompareZoom zoom,
+AxisLimits BottomAxisLimits(std::span<TAnData* const> entries, SZoom zoom,
                             const MarkerPositions& markers, bool logS, bool csclRadius);
 
 /// The signal axis of the comparison chart: the smallest minus-curve value

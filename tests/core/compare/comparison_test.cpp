@@ -177,26 +177,26 @@ TEST(CompareAxes, BottomAxisByZoomChoice) {
   std::vector<TAnData*> list{&e};
   RefreshComparison(list, CompareOptions{}, Markers(1, 100, 10, 2));
 
-  AxisLimits a = BottomAxisLimits(list, CompareZoom::kRange, Markers(1, 100, 10, 2), true, false);
+  AxisLimits a = BottomAxisLimits(list, SZoom::kRange, Markers(1, 100, 10, 2), true, false);
   EXPECT_DOUBLE_EQ(a.min, 0.98);  // floor would give 0, which no log axis can show
   EXPECT_EQ(a.max, 106.0);
   EXPECT_DOUBLE_EQ(a.increment, (106.0 - 0.98) / 4);
-  a = BottomAxisLimits(list, CompareZoom::kRange, Markers(1, 100, 10, 2), false, false);
+  a = BottomAxisLimits(list, SZoom::kRange, Markers(1, 100, 10, 2), false, false);
   EXPECT_EQ(a.min, 0.0);
   EXPECT_EQ(a.max, 102.0);
-  a = BottomAxisLimits(list, CompareZoom::kRegion, Markers(1, 100, 10, 2), true, false);
+  a = BottomAxisLimits(list, SZoom::kRegion, Markers(1, 100, 10, 2), true, false);
   EXPECT_EQ(a.min, 1.0);   // floor(1.96)
   EXPECT_EQ(a.max, 11.0);  // ceil(10.6)
   // No zoom: the curves' extent, but never less than 1 to 10.
-  a = BottomAxisLimits(list, CompareZoom::kNone, Markers(1, 100, 10, 2), false, false);
+  a = BottomAxisLimits(list, SZoom::kNone, Markers(1, 100, 10, 2), false, false);
   EXPECT_EQ(a.min, 0.0);
   EXPECT_EQ(a.max, 41.0);
   e.shown = false;
-  a = BottomAxisLimits(list, CompareZoom::kNone, Markers(1, 100, 10, 2), true, false);
+  a = BottomAxisLimits(list, SZoom::kNone, Markers(1, 100, 10, 2), true, false);
   EXPECT_DOUBLE_EQ(a.min, 0.98);
   EXPECT_EQ(a.max, 11.0);
   // A CsCl radius run stays inside the cell.
-  a = BottomAxisLimits(list, CompareZoom::kRange, Markers(5.5, 7.3, 6, 7), false, true);
+  a = BottomAxisLimits(list, SZoom::kRange, Markers(5.5, 7.3, 6, 7), false, true);
   EXPECT_DOUBLE_EQ(a.min, 5.78);
   EXPECT_DOUBLE_EQ(a.max, 7.22);
 }
