@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "compare/comparescreenshot.h"
 #include "compare/corvanecompare.h"
 #include "config/home.h"
 #include "corvane_version.h"
@@ -36,6 +37,16 @@ struct Options {
       QStringLiteral("Launch an analysis of the first data set, save a picture of its dc/dt tab "
                      "to FILE and quit."),
       QStringLiteral("FILE")};
+  // Comparison: two analyses and opened distribution files, a ratio cell open.
+  QCommandLineOption compareShot{
+      QStringLiteral("screenshot-compare"),
+      QStringLiteral("Launch analyses of the first two data folders, open the --compare-file "
+                     "files, show a ratio in the comparison, save a picture to FILE and quit."),
+      QStringLiteral("FILE")};
+  QCommandLineOption compareFile{
+      QStringLiteral("compare-file"),
+      QStringLiteral("A distribution file for --screenshot-compare (repeatable)."),
+      QStringLiteral("DIST")};
 
   void AddTo(QCommandLineParser& parser) const {
     parser.setApplicationDescription(QStringLiteral("Corvane: analytical ultracentrifugation"));
@@ -45,6 +56,8 @@ struct Options {
     parser.addOption(root);
     parser.addOption(screenshot);
     parser.addOption(dcdtShot);
+    parser.addOption(compareShot);
+    parser.addOption(compareFile);
   }
 };
 
@@ -97,6 +110,13 @@ int main(int argc, char** argv) {
     corvane::TAUCSortFrm window(folder, root);
     corvane::InstallAnalysisWindows(window);
     corvane::InstallComparison(window);
+    if (parser.isSet(options.compareShot)) {
+      window.resize(1280, 860);
+      window.show();
+      corvane::ScheduleCompareScreenshot(window, parser.value(options.compareShot),
+                                         parser.values(options.compareFile));
+      return app.exec();
+    }
     if (parser.isSet(dcdtShotOption)) {
       window.resize(1280, 860);
       window.show();
