@@ -26,6 +26,7 @@
 #include "widgets/browseforfolder.h"
 #include "widgets/numberedit.h"
 #include "workspace/rawdataview.h"
+#include "workspace/reporthooks.h"
 #include "workspace/seddataview.h"
 
 namespace corvane {
@@ -109,7 +110,14 @@ TEST(ComparisonWindow, RatioCellOpensAndClosesWithTheCoreNumbers) {
   w.PC->setCurrentWidget(w.RatSheet);
   ASSERT_EQ(w.RatioCells().size(), 4u);
 
+  // The same numbers as `corvane-cli compare a.dat b.dat` over these markers
+  // (its text, and pair 1, 2 of its --json).
+  EXPECT_EQ(w.FracTxt->text(), QStringLiteral("Fraction: 89.90\u00B1" "1.01% "));
+  EXPECT_EQ(w.SwTxt->text(), QStringLiteral("Sw:         3.53\u00B1" "0.23"));
+
   w.RatGridClick(0, 1);
+  EXPECT_EQ(w.RadTxt->text(), QStringLiteral("Ratio:     1.38\u00B1" "0.11"));
+  EXPECT_EQ(w.RadM->text(), QStringLiteral("Slope:     -0.55\u00B1" "0.13"));
   const TCorvaneCompare::PairCell& cell = w.RatioCells()[1];
   ASSERT_TRUE(cell.shown);
   const PairSettings s = PairSettings::From(w.markerPanel->Positions(), 0.0, 1, false);
@@ -131,6 +139,9 @@ TEST(ComparisonWindow, RatioCellOpensAndClosesWithTheCoreNumbers) {
 
   // The difference sheet's cell likewise, with its mean in the panel.
   w.PC->setCurrentWidget(w.DifSheet);
+  w.CorrGridClick(0, 1);
+  EXPECT_EQ(w.RadTxt->text(), QStringLiteral("Difference:  0.50\u00B1" "0.03"));
+  w.CorrGridClick(0, 1);
   w.CorrGridClick(1, 0);
   ASSERT_TRUE(w.DifferenceCells()[2].shown);
   const DifferenceResult d = ComputeDifference(w.Entries()[1], w.Entries()[0], s);
@@ -213,6 +224,57 @@ TEST(ComparisonWindow, LiveAnalysesJoinTheComparisonAndTakeItsDescription) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(w.Entries().Size(), 2u);
   EXPECT_EQ(w.CorrGrid->rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// What the report received, one line per call.
+struct ReportLog {
+  QStringList calls;
+  WorkspaceReport saved;
+  ReportLog() {
+    saved = ReportHooks();
+    WorkspaceReport& r = ReportHooks();
+    r.addText = [this](const QString& t, bool bold, bool) {
+      calls << (bold ? QStringLiteral("B:") : QStringLiteral("T:")) + t;
+    };
+    r.addGraph = [this](const QImage& image, const QString& caption, bool) {
+      calls << QStringLiteral("G:%1x%2:").arg(image.width()).arg(image.height()) + caption;
+    };
+    r.addLines = [this](int n) { calls << QStringLiteral("L:%1").arg(n); };
+    r.setTextColour = [this](const QColor& c) { calls << QStringLiteral("C:") + c.name(); };
+    r.addUnderlined = [this](const QString& t) { calls << QStringLiteral("U:") + t; };
+  }
+  ~ReportLog() { ReportHooks() = saved; }
+};
+
+TEST(ComparisonWindow, CopyPutsEachSheetIntoTheReport) {
+  Comparison c;
+  TCorvaneCompare& w = *c.compare;
+  ASSERT_TRUE(w.ReadDistributionFile(c.File("a.dat")));
+  ASSERT_TRUE(w.ReadDistributionFile(c.File("b.dat")));
+  ReportLog log;
+  w.AreaBtnClick();
+  EXPECT_EQ(log.calls.value(1), QStringLiteral("G:600x300:Signal between 2.00 S and   6.00 S = "));
+  EXPECT_TRUE(log.calls.contains(QStringLiteral("C:#ff0000")));  // b.dat in red
+  EXPECT_TRUE(log.calls.contains(QStringLiteral("B:    b.dat: 88.89%  Sw 3.75")));
+  EXPECT_EQ(log.calls.last(), QStringLiteral("C:#000000"));
+
+  log.calls.clear();
+  w.PC->setCurrentWidget(w.RatSheet);
+  w.RatGridClick(1, 0);
+  w.AreaBtnClick();
+  EXPECT_EQ(log.calls.value(1), QStringLiteral("T:Using unnormalized g(s) data"));
+  EXPECT_TRUE(log.calls.contains(QStringLiteral("G:600x300:g(s) ratio")));
+  EXPECT_TRUE(log.calls.contains(QStringLiteral("U:Average ratio information:")));
+  EXPECT_TRUE(log.calls.contains(QStringLiteral("B:   Ratio over region")));
+  EXPECT_TRUE(log.calls.contains(QStringLiteral("T:  Ratio data for b.dat     ")));
+  EXPECT_TRUE(log.calls.last().startsWith(QStringLiteral("B:    Ratio:     ")));
+  EXPECT_TRUE(log.calls.last().contains(QStringLiteral("  Slope:     ")));
 }
 
 }  // namespace

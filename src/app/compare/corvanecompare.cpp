@@ -416,16 +416,21 @@ void TCorvaneCompare::BuildLayout() {
   tools->addLayout(buttons);
   tools->addWidget(MPanel, 0, Qt::AlignHCenter);
   tools->addStretch(1);
+  PosXTxt = new QLabel(this);
+  PosYTxt = new QLabel(this);
+  tools->addWidget(PosXTxt);
+  tools->addWidget(PosYTxt);
   auto* toolsHost = new QWidget(this);
   toolsHost->setLayout(tools);
-  toolsHost->setMaximumWidth(330);
+  // One width for every sheet, so that the charts do not jump.
+  toolsHost->setFixedWidth(300);
 
   // The row under the sheets: entries, averages, directions.
   ALB = new QListWidget(this);
   ALB->setObjectName(QStringLiteral("ALB"));
   QFont listFont = ALB->font();
   listFont.setBold(true);
-  listFont.setPixelSize(15);
+  listFont.setPixelSize(14);
   ALB->setFont(listFont);
   ALB->setItemDelegate(new EntryDelegate(entries_, ALB));
   ALB->setUniformItemSizes(true);
@@ -458,21 +463,19 @@ void TCorvaneCompare::BuildLayout() {
   Memo1 = new QPlainTextEdit(memoBox);
   Memo1->setReadOnly(true);
   ml->addWidget(Memo1);
-  PosXTxt = new QLabel(this);
-  PosYTxt = new QLabel(this);
-  PosXTxt->setMinimumWidth(160);
-  PosYTxt->setMinimumWidth(160);
-  auto* pos = new QVBoxLayout;
-  pos->addWidget(PosXTxt);
-  pos->addWidget(PosYTxt);
-  pos->addStretch(1);
 
   auto* lower = new QHBoxLayout;
-  lower->addWidget(ALB, 3);
-  lower->addWidget(areaBox, 2);
-  lower->addWidget(RatioPanel, 2);
-  lower->addWidget(memoBox, 2);
-  lower->addLayout(pos);
+  lower->addWidget(ALB, 1);
+  areaBox->setFixedWidth(230);
+  RatioPanel->setFixedWidth(230);
+  memoBox->setFixedWidth(230);
+  // The ratio panel comes and goes with the sheets; its place stays.
+  QSizePolicy keep = RatioPanel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  RatioPanel->setSizePolicy(keep);
+  lower->addWidget(areaBox);
+  lower->addWidget(RatioPanel);
+  lower->addWidget(memoBox);
   auto* lowerHost = new QWidget(this);
   lowerHost->setLayout(lower);
   lowerHost->setMaximumHeight(190);
@@ -836,7 +839,6 @@ void TCorvaneCompare::ScaleAxes() {
         LeftAxisLimits(entries_.Entries(), dcdtChart->AxisMin(ChartView::Axis::Bottom),
                        dcdtChart->AxisMax(ChartView::Axis::Bottom));
     dcdtChart->SetAxisRange(ChartView::Axis::Left, l.min, l.max);
-    dcdtChart->SetAxisIncrement(ChartView::Axis::Left, l.increment);
   }
 }
 
