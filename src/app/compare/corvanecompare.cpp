@@ -952,7 +952,9 @@ TCorvaneCompare* InstallComparison(TAUCSortFrm& mainWindow) {
   };
   hooks.removeEntry = [compare](int entryId) { compare->RemoveEntry(entryId); };
   hooks.refresh = [compare] {
-    compare->markerPanel->RefreshFields();
+    // A marker position being typed is not overwritten by a live update.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !compare->markerPanel->isAncestorOf(focus)) compare->markerPanel->RefreshFields();
     compare->RelabelEntries();
     compare->RefreshComparison();
   };
