@@ -99,6 +99,8 @@ TEST(ComparisonWindow, TwoShownEntriesBringTheFourSheets) {
   w.ALBDblClick(1);
   EXPECT_FALSE(w.Entries()[1].shown);
   EXPECT_FALSE(w.PC->isTabVisible(2));
+  EXPECT_FALSE(w.NormCB->isChecked());
+  EXPECT_EQ(w.Entries()[0].display.y[2], 4.0);
   EXPECT_TRUE(w.ALB->item(1)->text().endsWith(QStringLiteral("b.dat")));
 }
 
@@ -112,12 +114,16 @@ TEST(ComparisonWindow, RatioCellOpensAndClosesWithTheCoreNumbers) {
 
   // The same numbers as `corvane-cli compare a.dat b.dat` over these markers
   // (its text, and pair 1, 2 of its --json).
-  EXPECT_EQ(w.FracTxt->text(), QStringLiteral("Fraction: 89.90\u00B1" "1.01% "));
-  EXPECT_EQ(w.SwTxt->text(), QStringLiteral("Sw:         3.53\u00B1" "0.23"));
+  EXPECT_EQ(w.FracTxt->text(), QStringLiteral("Fraction: 89.90\u00B1"
+                                              "1.01% "));
+  EXPECT_EQ(w.SwTxt->text(), QStringLiteral("Sw:         3.53\u00B1"
+                                            "0.23"));
 
   w.RatGridClick(0, 1);
-  EXPECT_EQ(w.RadTxt->text(), QStringLiteral("Ratio:     1.38\u00B1" "0.11"));
-  EXPECT_EQ(w.RadM->text(), QStringLiteral("Slope:     -0.55\u00B1" "0.13"));
+  EXPECT_EQ(w.RadTxt->text(), QStringLiteral("Ratio:     1.38\u00B1"
+                                             "0.11"));
+  EXPECT_EQ(w.RadM->text(), QStringLiteral("Slope:     -0.55\u00B1"
+                                           "0.13"));
   const TCorvaneCompare::PairCell& cell = w.RatioCells()[1];
   ASSERT_TRUE(cell.shown);
   const PairSettings s = PairSettings::From(w.markerPanel->Positions(), 0.0, 1, false);
@@ -140,7 +146,8 @@ TEST(ComparisonWindow, RatioCellOpensAndClosesWithTheCoreNumbers) {
   // The difference sheet's cell likewise, with its mean in the panel.
   w.PC->setCurrentWidget(w.DifSheet);
   w.CorrGridClick(0, 1);
-  EXPECT_EQ(w.RadTxt->text(), QStringLiteral("Difference:  0.50\u00B1" "0.03"));
+  EXPECT_EQ(w.RadTxt->text(), QStringLiteral("Difference:  0.50\u00B1"
+                                             "0.03"));
   w.CorrGridClick(0, 1);
   w.CorrGridClick(1, 0);
   ASSERT_TRUE(w.DifferenceCells()[2].shown);

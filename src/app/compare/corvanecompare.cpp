@@ -783,7 +783,11 @@ void TCorvaneCompare::RefreshComparison() {
   for (int sheet : {kDifferenceSheet, kRatioSheet, kAverageSheet})
     PC->setTabVisible(sheet, shown >= 2);
   NormCB->setVisible(shown >= 2);
-  if (shown < 2 && NormCB->isChecked()) NormCB->setChecked(false);
+  if (shown < 2 && NormCB->isChecked()) {
+    // The box goes with the second curve; so does normalisation.
+    NormCB->setChecked(false);
+    entries_.MarkAllChanged();
+  }
   if (shown > 0) {
     dcdtChart->SetAxisTitle(ChartView::Axis::Left, NormCB->isChecked()
                                                        ? QStringLiteral("Normalized g(s)")
