@@ -11,6 +11,7 @@
 #include "compare/corvanecompare.h"
 #include "config/home.h"
 #include "corvane_version.h"
+#include "report/reportshot.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
 #include "shell/playback.h"
@@ -47,6 +48,16 @@ struct Options {
       QStringLiteral("compare-file"),
       QStringLiteral("A distribution file for --screenshot-compare (repeatable)."),
       QStringLiteral("DIST")};
+  // Report: a picture of the report after copying two graphs, and the report saved as RTF.
+  QCommandLineOption reportShot{
+      QStringLiteral("screenshot-report"),
+      QStringLiteral("Launch an analysis of the first data set, copy its raw-data and dc/dt "
+                     "graphs to the report, save a picture of the report page to FILE and quit."),
+      QStringLiteral("FILE")};
+  QCommandLineOption saveReport{
+      QStringLiteral("save-report"),
+      QStringLiteral("With --screenshot-report: also save the report as RTF to FILE."),
+      QStringLiteral("FILE")};
 
   void AddTo(QCommandLineParser& parser) const {
     parser.setApplicationDescription(QStringLiteral("Corvane: analytical ultracentrifugation"));
@@ -58,6 +69,8 @@ struct Options {
     parser.addOption(dcdtShot);
     parser.addOption(compareShot);
     parser.addOption(compareFile);
+    parser.addOption(reportShot);
+    parser.addOption(saveReport);
   }
 };
 
@@ -115,6 +128,13 @@ int main(int argc, char** argv) {
       window.show();
       corvane::ScheduleCompareScreenshot(window, parser.value(options.compareShot),
                                          parser.values(options.compareFile));
+      return app.exec();
+    }
+    if (parser.isSet(options.reportShot)) {
+      window.resize(1100, 1500);
+      window.show();
+      corvane::ScheduleReportScreenshot(window, parser.value(options.reportShot),
+                                        parser.value(options.saveReport));
       return app.exec();
     }
     if (parser.isSet(dcdtShotOption)) {

@@ -254,7 +254,9 @@ struct ReportLog {
     };
     r.addLines = [this](int n) { calls << QStringLiteral("L:%1").arg(n); };
     r.setTextColour = [this](const QColor& c) { calls << QStringLiteral("C:") + c.name(); };
-    r.addUnderlined = [this](const QString& t) { calls << QStringLiteral("U:") + t; };
+    r.addStyledText = [this](const QString& t, bool bold, bool, bool underline, bool) {
+      calls << (bold && underline ? QStringLiteral("U:") : QStringLiteral("S:")) + t;
+    };
   }
   ~ReportLog() { ReportHooks() = saved; }
 };

@@ -141,8 +141,8 @@ QImage ChartImage(ChartView* chart) {
 }
 
 void Heading(WorkspaceReport& report, const QString& text) {
-  if (report.addUnderlined)
-    report.addUnderlined(text);
+  if (report.addStyledText)
+    report.addStyledText(text, true, false, true, false);
   else
     report.addText(text, true, false);
 }

@@ -18,10 +18,12 @@ struct WorkspaceReport {
   std::function<void(int count)> addLines;
   /// A centred rule of 40 underscores.
   std::function<void()> addRule;
-  /// Colour of the text added from now on (may be empty: text stays black).
+  /// One paragraph with every style of its own; bold, italic, underlined,
+  /// centred or left-aligned.
+  std::function<void(const QString& text, bool bold, bool italic, bool underline, bool centred)>
+      addStyledText;
+  /// The colour of the text added from now on (set it back to black when done).
   std::function<void(const QColor& colour)> setTextColour;
-  /// One paragraph in bold and underlined (may be empty: bold only).
-  std::function<void(const QString& text)> addUnderlined;
   bool Exists() const { return bool(addText); }
 };
 
