@@ -79,6 +79,14 @@ TEST(ComparisonWindow, TwoShownEntriesBringTheFourSheets) {
 
   ASSERT_TRUE(w.ReadDistributionFile(c.File("b.dat")));
   for (int sheet = 0; sheet < 4; ++sheet) EXPECT_TRUE(w.PC->isTabVisible(sheet)) << sheet;
+  // Every sheet fits a 1024 x 768 screen beside the main window's page tabs.
+  for (int sheet = 0; sheet < 4; ++sheet) {
+    w.PC->setCurrentIndex(sheet);
+    const QSize min = w.minimumSizeHint();
+    EXPECT_LE(min.width(), 1000) << sheet;
+    EXPECT_LE(min.height(), 640) << sheet;
+  }
+  w.PC->setCurrentIndex(0);
   EXPECT_EQ(w.ALB->count(), 2);
   EXPECT_TRUE(w.ALB->item(1)->text().startsWith(QStringLiteral("(2)  ")));
   EXPECT_TRUE(w.ALB->item(1)->text().endsWith(QStringLiteral(": b.dat")));

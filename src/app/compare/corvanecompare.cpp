@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -333,10 +334,19 @@ void TCorvaneCompare::BuildLayout() {
     AddRadio(id, il, QStringLiteral("Rpm"), 2);
     panel->addWidget(idBox);
     panel->addStretch(1);
+    // On a small screen the panel scrolls rather than squeezing the charts.
+    auto* panelHost = new QWidget;
+    panelHost->setLayout(panel);
+    auto* panelScroll = new QScrollArea(page);
+    panelScroll->setWidget(panelHost);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setFixedWidth(panelHost->sizeHint().width() + 20);
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(charts, 1);
-    layout->addLayout(panel);
+    layout->addWidget(panelScroll);
   };
   pairSheet(DifSheet, DifGS, CorrChart, QStringLiteral("Deviation"), CorrGrid,
             QStringLiteral("Scroll over grid. Click to show/hide difference"),
@@ -420,8 +430,13 @@ void TCorvaneCompare::BuildLayout() {
   PosYTxt = new QLabel(this);
   tools->addWidget(PosXTxt);
   tools->addWidget(PosYTxt);
-  auto* toolsHost = new QWidget(this);
-  toolsHost->setLayout(tools);
+  auto* toolsPanel = new QWidget;
+  toolsPanel->setLayout(tools);
+  auto* toolsHost = new QScrollArea(this);
+  toolsHost->setWidget(toolsPanel);
+  toolsHost->setWidgetResizable(true);
+  toolsHost->setFrameShape(QFrame::NoFrame);
+  toolsHost->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // One width for every sheet, so that the charts do not jump.
   toolsHost->setFixedWidth(300);
 
