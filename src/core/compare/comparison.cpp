@@ -158,8 +158,8 @@ std::string SlopeText(double slope, double slopeError) {
   return "Slope:     " + PlusMinus(slope, slopeError);
 }
 
-AxisLimits BottomAxisLimits(std::span<TAnData* const> entries, SZoom zoom,
-                            const MarkerPositions& m, bool logS, bool csclRadius) {
+AxisLimits BottomAxisLimits(std::span<TAnData* const> entries, SZoom zoom, const MarkerPositions& m,
+                            bool logS, bool csclRadius) {
   double lo = 1.0, hi = 10.0;
   switch (zoom) {
     case SZoom::kRange:
