@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "compare/comparescreenshot.h"
+#include "compare/corvanecompare.h"
 #include "config/home.h"
 #include "corvane_version.h"
 #include "report/reportshot.h"
@@ -42,6 +44,16 @@ struct Options {
       QStringLiteral("Launch an analysis of the first data set, open its Bridgeman sheet, save a "
                      "picture to FILE and quit."),
       QStringLiteral("FILE")};
+  // Comparison: two analyses and opened distribution files, a ratio cell open.
+  QCommandLineOption compareShot{
+      QStringLiteral("screenshot-compare"),
+      QStringLiteral("Launch analyses of the first two data folders, open the --compare-file "
+                     "files, show a ratio in the comparison, save a picture to FILE and quit."),
+      QStringLiteral("FILE")};
+  QCommandLineOption compareFile{
+      QStringLiteral("compare-file"),
+      QStringLiteral("A distribution file for --screenshot-compare (repeatable)."),
+      QStringLiteral("DIST")};
   // Report: a picture of the report after copying two graphs, and the report saved as RTF.
   QCommandLineOption reportShot{
       QStringLiteral("screenshot-report"),
@@ -62,6 +74,8 @@ struct Options {
     parser.addOption(screenshot);
     parser.addOption(dcdtShot);
     parser.addOption(bridgemanShot);
+    parser.addOption(compareShot);
+    parser.addOption(compareFile);
     parser.addOption(reportShot);
     parser.addOption(saveReport);
   }
@@ -116,6 +130,14 @@ int main(int argc, char** argv) {
   try {
     corvane::TAUCSortFrm window(folder, root);
     corvane::InstallAnalysisWindows(window);
+    corvane::InstallComparison(window);
+    if (parser.isSet(options.compareShot)) {
+      window.resize(1280, 860);
+      window.show();
+      corvane::ScheduleCompareScreenshot(window, parser.value(options.compareShot),
+                                         parser.values(options.compareFile));
+      return app.exec();
+    }
     if (parser.isSet(options.reportShot)) {
       window.resize(1100, 1500);
       window.show();

@@ -17,6 +17,7 @@
 #include "analysis/diagnosis.h"
 #include "analysis/timecourse.h"
 #include "charts/chartview.h"
+#include "compare/comparehooks.h"
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "discovery/discovery.h"
@@ -206,7 +207,10 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   UpdateStatusLine();
 }
 
-TSedDataView::~TSedDataView() = default;
+TSedDataView::~TSedDataView() {
+  if (registered_ && CompareHooks().removeEntry)
+    CompareHooks().removeEntry(session_->Entry().entryId);
+}
 
 TCustomSettings& TSedDataView::settings() {
   return owner_.settings();
@@ -298,6 +302,18 @@ void TSedDataView::RegisterComparisonEntry() {
   rawView->AnalEd->setText(description);
   suppressEdits = false;
   SetPageCaption(description);
+  if (CompareHooks().addEntry) {
+    // A description typed in the comparison becomes this analysis' name.
+    CompareHooks().addEntry(session_->Entry(), [this](const QString& text) {
+      suppressEdits = true;
+      rawView->AnalEd->setText(text);
+      suppressEdits = false;
+      SetPageCaption(text);
+    });
+    connect(this, &TSedDataView::entryChanged, this, [] {
+      if (CompareHooks().refresh) CompareHooks().refresh();
+    });
+  }
   EnableCharts();
 }
 

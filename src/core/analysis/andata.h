@@ -46,6 +46,16 @@ enum AnalysisType : int {
   kAnalysisWide = 870,
 };
 
+/// The range and region signal of an entry as the comparison counts it
+/// (index based, both region bars included). Kept apart from the analysis'
+/// own figures, which count the region strictly between the bars.
+struct ComparedSignal {
+  double totalSignal = 0.0;  ///< never 0: an empty range counts as 1
+  double regionSignal = 0.0;
+  double fractionPercent = 0.0;
+  double sw = 0.0;
+};
+
 /// One comparison entry: a distribution of one analysis (or of one opened
 /// file) with its band, signal-to-noise and region results, as the
 /// comparison overlays it. A plain value; the analysis writes it, the
@@ -56,6 +66,10 @@ struct TAnData {
   std::string directory;
   bool changed = false;
   bool fromFile = false;
+  /// The comparison draws and averages the entry (true at creation).
+  bool shown = true;
+  /// The entry's colour in the comparison (0xRRGGBB), from its palette.
+  std::uint32_t colour = kColourBlack;
   int analysisType = kAnalysisDcdt;
   DataSeries g;              ///< s* (S) against the distribution value
   DataSeries std;            ///< s* against the standard deviation
@@ -72,6 +86,9 @@ struct TAnData {
   /// Cell, rotor speed ("… rpm"), temperature ("… C"), wavelength ("… nm").
   std::vector<std::string> info;
   RegionAveragesResult averages;
+  /// The comparison's own region figures; its normalisation divides by
+  /// compared.totalSignal.
+  ComparedSignal compared;
   PeakPropertiesResult peak;
 
   /// Rebuilds display, plus and minus from g and std (points paired by index).

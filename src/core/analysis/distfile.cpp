@@ -134,6 +134,20 @@ void SetDistributionCurves(TAnData& entry, std::span<const double> sStar,
   entry.std.colour = kColourBlack;
   entry.RebuildBands();
   entry.RebuildSignalToNoise();
+  // New curves: whoever shows the entry must draw it again.
+  entry.changed = true;
+}
+
+void SetFileEntry(TAnData& entry, const fs::path& path) {
+  entry.directory = path.parent_path().string();
+  entry.entryDescription = path.filename().string();
+  entry.fromFile = true;
+  entry.changed = true;
+  entry.sAxisFactor = 1.0;
+  entry.display.visible = true;
+  entry.plus.visible = true;
+  entry.minus.visible = true;
+  entry.g.visible = false;
 }
 
 bool ReadDistributionFile(const fs::path& path, TAnData& entry, std::string& error) {
@@ -156,15 +170,7 @@ bool ReadDistributionFile(const fs::path& path, TAnData& entry, std::string& err
 
   SetDistributionCurves(entry, d.sStar, d.value, d.sd);
   entry.display.colourEachSegment = d.hasErrors;
-  entry.directory = path.parent_path().string();
-  entry.entryDescription = path.filename().string();
-  entry.fromFile = true;
-  entry.changed = true;
-  entry.sAxisFactor = 1.0;
-  entry.display.visible = true;
-  entry.plus.visible = true;
-  entry.minus.visible = true;
-  entry.g.visible = false;
+  SetFileEntry(entry, path);
   error = d.stopped ? d.message : std::string();
   return true;
 }

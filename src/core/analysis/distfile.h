@@ -59,9 +59,15 @@ DistributionFileData ParseDistributionText(std::string_view text, const std::str
 
 /// Puts a distribution into `entry`: g(s*) in green and its standard
 /// deviation in black, then the error bands and the signal-to-noise curve
-/// that follow from them. The three spans have one value per point.
+/// that follow from them, and marks the entry changed. The three spans have
+/// one value per point.
 void SetDistributionCurves(TAnData& entry, std::span<const double> sStar,
                            std::span<const double> value, std::span<const double> sd);
+
+/// Marks `entry` as read from `path`: directory = the file's folder,
+/// description = its name, from a file, changed, s-axis factor 1; display,
+/// plus and minus shown, g hidden.
+void SetFileEntry(TAnData& entry, const std::filesystem::path& path);
 
 /// Reads a ".dat" file (extension compared without regard to case) into a
 /// comparison entry: g and std series, bands, signal-to-noise, directory =

@@ -1,0 +1,10 @@
+#include "compare/comparehooks.h"
+
+namespace corvane {
+
+ComparisonHooks& CompareHooks() {
+  static ComparisonHooks hooks;
+  return hooks;
+}
+
+}  // namespace corvane
