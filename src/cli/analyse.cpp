@@ -15,6 +15,7 @@
 #include "cli.h"
 #include "config/configuration.h"
 #include "config/settings.h"
+#include "distcsv.h"
 #include "json.h"
 #include "scandata/gofs2004.h"
 #include "sessionoptions.h"
@@ -152,22 +153,6 @@ void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r)
   }
 }
 
-void WriteCsv(const fs::path& path, const AnalysisSession& s, double factor) {
-  const ChannelDataStore* gofs = s.Engine().GofsStore();
-  std::vector<std::string> lines{"grid_index,s_star,value,sd"};
-  if (gofs && gofs->CurveCount() > 0) {
-    const unsigned c = gofs->CurveCount() - 1;
-    for (unsigned i = 0; i < gofs->PointCount(); ++i) {
-      if (gofs->StdDev(c, i) < 0) continue;
-      lines.push_back(std::to_string(i) + "," +
-                      FloatText(factor * RealTimeGofS::SvedbergsFromLnS(gofs->GridValue(i))) + "," +
-                      FloatText(gofs->Value(c, i)) + "," + FloatText(gofs->StdDev(c, i)));
-    }
-  }
-  std::string error;
-  if (!WriteTextLines(path, lines, error)) throw BadInput("analyse: --csv: " + error);
-}
-
 int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
   CheckOptions(o);
   std::string error;
@@ -234,7 +219,7 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
         throw BadInput("analyse: --out: " + error);
     }
   }
-  if (!o.csv.empty()) WriteCsv(o.csv, session, o.sFactor);
+  if (!o.csv.empty()) WriteDistributionCsv(o.csv, session, o.sFactor, "analyse");
 
   if (o.json) {
     WriteJson(ctx.out, session, r, o);
