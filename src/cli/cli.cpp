@@ -7,6 +7,7 @@
 
 #include "config/home.h"
 #include "corvane_version.h"
+#include "fileutils/leftovers.h"
 
 namespace corvane::cli {
 
@@ -49,6 +50,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     std::optional<std::filesystem::path> home;
     if (!homeOption.empty()) home = std::filesystem::path(homeOption);
     Context ctx{out, err, ChooseHomeFolder(home, ExecutableFolder(argc > 0 ? argv[0] : nullptr))};
+    // What a killed run left half-written in the home folder goes first.
+    fileutils::RemoveStaleTemporaries(ctx.home);
     for (auto& [sub, runner] : runners) {
       if (sub->parsed()) return runner(ctx);
     }

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "config/regularfile.h"
 #include "fileutils/filewrite.h"
 #include "fileutils/inflatestream.h"
+#include "fileutils/leftovers.h"
 
 namespace corvane::fileutils {
 
@@ -16,11 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 struct DeflateEnder {
   void operator()(z_stream* z) const { deflateEnd(z); }
@@ -67,12 +64,13 @@ fs::path DecompressedFileName(const fs::path& path) {
 
 bool CompressFile(const fs::path& path, TransferSizes* sizes) {
   TransferSizes local;
-  File in(std::fopen(path.string().c_str(), "rb"));
-  std::error_code ec;
-  if (!in || fs::is_directory(path, ec)) {
-    if (sizes) sizes->error = "cannot read " + path.string();
+  std::string openError;
+  UniqueFile in = OpenRegularFile(path, &openError);
+  if (!in) {
+    if (sizes) sizes->error = "cannot read " + path.string() + ": " + openError;
     return false;
   }
+  RemoveStaleTemporaries(CompressedFileName(path).parent_path());
   PendingFile out(CompressedFileName(path));
   if (!out.Open()) {
     if (sizes) sizes->error = out.error();
@@ -116,11 +114,12 @@ bool CompressFile(const fs::path& path, TransferSizes* sizes) {
   return true;
 }
 
-bool DecompressFile(const fs::path& path, TransferSizes* sizes) {
+bool DecompressFile(const fs::path& path, TransferSizes* sizes, std::uint64_t maxBytes) {
   TransferSizes local;
+  RemoveStaleTemporaries(DecompressedFileName(path).parent_path());
   PendingFile out(DecompressedFileName(path));
   bool opened = false;
-  bool ok = Inflate(path, UINT64_MAX, local, [&](const char* data, size_t size) {
+  bool ok = Inflate(path, maxBytes, local, [&](const char* data, size_t size) {
     if (!opened && !(opened = out.Open())) return false;
     return out.Write(data, size);
   });
@@ -151,7 +150,7 @@ std::optional<std::string> DecompressToMemory(const fs::path& path, TransferSize
 }
 
 bool IsCompressedFile(const fs::path& path) {
-  File in(std::fopen(path.string().c_str(), "rb"));
+  UniqueFile in = OpenRegularFile(path);
   if (!in) return false;
   unsigned char header[2] = {0, 0};
   if (std::fread(header, 1, 2, in.get()) != 2) return false;

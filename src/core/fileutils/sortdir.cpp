@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "fileutils/filewrite.h"
+#include "fileutils/leftovers.h"
 #include "text/wildcard.h"
 
 namespace corvane::fileutils {
@@ -156,6 +157,7 @@ SortResult SortDirectory(const fs::path& directory, const std::vector<std::strin
   std::sort(names.begin(), names.end());
 
   std::set<std::string> handled;
+  std::set<fs::path> usedFolders;
   for (const std::string& pattern : patterns) {
     for (const std::string& name : names) {
       if (!WildcardMatch(pattern, name) || !handled.insert(name).second) continue;
@@ -174,6 +176,7 @@ SortResult SortDirectory(const fs::path& directory, const std::vector<std::strin
             "Failed to create path: " + fs::path(target.subdirectory).make_preferred().string();
         return fail("cannot create " + folder.string());
       }
+      if (usedFolders.insert(folder).second) RemoveStaleTemporaries(folder);
       std::string writeError;
       switch (WriteNewFile(folder / name, bytes, &writeError)) {
         case PendingFile::Commit::kWritten:

@@ -9,6 +9,7 @@
 
 #include "fileutils/filewrite.h"
 #include "fileutils/inflatestream.h"
+#include "fileutils/leftovers.h"
 #include "fileutils/sortdir.h"
 
 namespace corvane::fileutils {
@@ -210,6 +211,7 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
                     "cannot create " + folder.string());
       }
       readyFolders.insert(folder);
+      RemoveStaleTemporaries(folder);
     }
     fs::path destination = folder / fileName;
     if (fs::exists(destination, ec)) {

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane::fileutils {
+#include "fileutils/filewrite.h"
 
-/// Ceiling on the decompressed size of an archive (2 GiB): a run's scans are
-/// a few megabytes, so anything near this is damaged or hostile.
-inline constexpr std::uint64_t kDefaultMaxDecompressedBytes = std::uint64_t{2} << 30;
+namespace corvane::fileutils {
 
 struct TarExtractOptions {
   std::uint64_t maxDecompressedBytes = kDefaultMaxDecompressedBytes;
