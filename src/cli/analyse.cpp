@@ -19,6 +19,7 @@
 #include "json.h"
 #include "scandata/gofs2004.h"
 #include "sessionoptions.h"
+#include "text/displaytext.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
@@ -79,16 +80,16 @@ void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
   const RealTimeGofS& e = s.Engine();
   const TAnData& entry = s.Entry();
   const UpdateChainResult& chain = s.LastChain();
-  out << "{\n  \"directory\": " << JsonString(s.DataSet().directory)
-      << ",\n  \"pattern\": " << JsonString(s.DataSet().pattern)
-      << ",\n  \"description\": " << JsonString(entry.entryDescription)
+  out << "{\n  \"directory\": " << JsonName(s.DataSet().directory)
+      << ",\n  \"pattern\": " << JsonName(s.DataSet().pattern)
+      << ",\n  \"description\": " << JsonName(entry.entryDescription)
       << ",\n  \"meniscus\": " << JsonNumber(e.meniscus)
       << ",\n  \"meniscus_source\": " << JsonString(r.meniscusSource)
       << ",\n  \"bottom\": " << JsonNumber(e.cellBottom) << ",\n  \"scans_read\": " << s.ScansRead()
       << ",\n  \"scans_skipped\": [";
   bool first = true;
   for (const FileSkip& skip : s.SkippedFiles()) {
-    out << (first ? "\n" : ",\n") << "    {\"file\": " << JsonString(skip.name)
+    out << (first ? "\n" : ",\n") << "    {\"file\": " << JsonName(skip.name)
         << ", \"reason\": " << JsonString(skip.reason) << "}";
     first = false;
   }
@@ -124,13 +125,13 @@ void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r)
   const RealTimeGofS& e = s.Engine();
   const TAnData& entry = s.Entry();
   const UpdateChainResult& chain = s.LastChain();
-  out << "Data set: " << entry.entryDescription << " (" << s.DataSet().directory << " "
-      << s.DataSet().pattern << ")\n";
+  out << "Data set: " << DisplayName(entry.entryDescription) << " ("
+      << DisplayName(s.DataSet().directory) << " " << DisplayName(s.DataSet().pattern) << ")\n";
   out << "Scans read: " << s.ScansRead();
   if (!s.SkippedFiles().empty()) out << ", skipped: " << s.SkippedFiles().size();
   out << "\n";
   for (const FileSkip& skip : s.SkippedFiles())
-    out << "  " << skip.name << ": " << skip.reason << "\n";
+    out << "  " << DisplayName(skip.name) << ": " << skip.reason << "\n";
   out << "Meniscus: " << FormatFloat("0.0000", e.meniscus) << " cm (" << r.meniscusSource
       << "), bottom " << FormatFloat("0.000", e.cellBottom) << " cm\n";
   out << "dc/dt sets: " << chain.dcdtSets << ", averages: " << chain.averages

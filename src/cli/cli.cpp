@@ -8,6 +8,7 @@
 #include "config/home.h"
 #include "corvane_version.h"
 #include "fileutils/leftovers.h"
+#include "text/displaytext.h"
 
 namespace corvane::cli {
 
@@ -58,10 +59,11 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     err << "corvane-cli: no command given\n";
     return kBadInput;
   } catch (const BadInput& e) {
-    err << "corvane-cli: " << e.what() << "\n";
+    // Messages name files: one line, whatever bytes the names hold.
+    err << "corvane-cli: " << DisplayName(e.what()) << "\n";
     return kBadInput;
   } catch (const std::exception& e) {
-    err << "corvane-cli: " << e.what() << "\n";
+    err << "corvane-cli: " << DisplayName(e.what()) << "\n";
     return kAnalysisFailed;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "cli.h"
 #include "fileutils/compress.h"
+#include "text/displaytext.h"
 
 namespace corvane::cli {
 
@@ -29,7 +30,7 @@ int RunTransfer(const std::string& file, bool compress, Context& ctx,
     throw BadInput((compress ? "cannot compress " : "cannot decompress ") + file +
                    (sizes.error.empty() ? std::string() : ": " + sizes.error));
   }
-  ctx.out << output.string() << "\n";
+  ctx.out << DisplayName(output.string()) << "\n";
   ctx.out << "Size in bytes " << sizes.inBytes << "\n";
   ctx.out << "Size out bytes " << sizes.outBytes << "\n";
   return kOk;

@@ -22,6 +22,7 @@
 #include "distcsv.h"
 #include "scandata/expt.h"
 #include "sessionoptions.h"
+#include "text/displaytext.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
@@ -168,7 +169,7 @@ int RunWatch(const WatchOptions& o, Context& ctx) {
     for (const PendingFile& f : session.PendingFiles()) known.push_back(f.name);
     NewFilesPoll poll = ListNewFiles(session.DataSet().directory, o.pattern, known);
     if (!poll.listed) {
-      ctx.err << "corvane-cli: watch: cannot list " << o.directory << "\n";
+      ctx.err << "corvane-cli: watch: cannot list " << DisplayName(o.directory) << "\n";
       continue;
     }
     std::vector<std::string> names;
