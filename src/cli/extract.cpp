@@ -34,6 +34,8 @@ int RunExtract(const ExtractOptions& options, Context& ctx) {
   ctx.err << "Extracting files from " << DisplayName(archive.filename().string()) << "\n";
   fileutils::TarExtractResult result = fileutils::ExtractBeckmanTarGz(archive, extract);
 
+  for (const std::string& line : result.ignored)
+    ctx.err << "corvane-cli: " << DisplayName(line) << "\n";
   for (const std::string& line : result.skipped)
     ctx.err << "corvane-cli: " << DisplayName(line) << "\n";
   if (!result.ok) {
