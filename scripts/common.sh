@@ -38,3 +38,15 @@ corvane_build() {
   cmake -S "$CORVANE_SRC" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)"
 }
+
+# corvane_neutral_data SOURCE... : copies example runs into /tmp/aucdata, a
+# folder that names no machine or user, so that screenshots made from it show
+# no path of the machine that made them. Prints the folder.
+corvane_neutral_data() {
+  local neutral=/tmp/aucdata
+  rm -rf "$neutral"
+  mkdir -p "$neutral"
+  local src
+  for src in "$@"; do cp -r "$src" "$neutral/"; done
+  echo "$neutral"
+}

@@ -9,9 +9,10 @@ if [ ! -x "$BUILD/bin/corvane" ]; then
   cmake --build "$BUILD" --target corvane -j 2
 fi
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+data="$(corvane_neutral_data "$CORVANE_SRC/examples/bsa-sv-ra1")"
+trap 'rm -rf "$home" "$data"' EXIT
 mkdir -p "$CORVANE_SRC/docs"
 xvfb-run -a -s "-screen 0 1400x900x24" \
-  "$BUILD/bin/corvane" --home "$home" --root "$CORVANE_SRC/examples/bsa-sv-ra1" \
+  "$BUILD/bin/corvane" --home "$home" --root "$data/bsa-sv-ra1" \
   --screenshot-dcdt "$CORVANE_SRC/docs/screenshot-dcdt.png"
 echo "Saved $CORVANE_SRC/docs/screenshot-dcdt.png"

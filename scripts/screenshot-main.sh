@@ -8,9 +8,10 @@ if [ ! -x "$BUILD/bin/corvane" ]; then
   corvane_build "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+data="$(corvane_neutral_data "$CORVANE_SRC/examples"/*/)"
+trap 'rm -rf "$home" "$data"' EXIT
 mkdir -p "$CORVANE_SRC/docs"
 xvfb-run -a -s "-screen 0 1400x900x24" \
-  "$BUILD/bin/corvane" --home "$home" --root "$CORVANE_SRC/examples" \
+  "$BUILD/bin/corvane" --home "$home" --root "$data" \
   --screenshot "$CORVANE_SRC/docs/screenshot-main.png"
 echo "Saved $CORVANE_SRC/docs/screenshot-main.png"

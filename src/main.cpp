@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include <optional>
+#include <string>
 
 #include "config/home.h"
 #include "corvane_version.h"
@@ -15,36 +16,75 @@
 #include "workspace/screenshot.h"
 #include "workspace/seddataview.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Corvane2"));
-  QApplication::setApplicationVersion(QString::fromUtf8(corvane::kBuild));
+namespace {
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Corvane: analytical ultracentrifugation"));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  QCommandLineOption homeOption(QStringLiteral("home"),
-                                QStringLiteral("Folder of the configuration file."),
-                                QStringLiteral("DIR"));
-  QCommandLineOption rootOption(QStringLiteral("root"),
-                                QStringLiteral("Root directory of the scan data to show."),
-                                QStringLiteral("DIR"));
-  QCommandLineOption screenshotOption(
+struct Options {
+  QCommandLineOption home{QStringLiteral("home"),
+                          QStringLiteral("Folder of the configuration file."),
+                          QStringLiteral("DIR")};
+  QCommandLineOption root{QStringLiteral("root"),
+                          QStringLiteral("Root directory of the scan data to show."),
+                          QStringLiteral("DIR")};
+  QCommandLineOption screenshot{
       QStringLiteral("screenshot"),
       QStringLiteral("Show the first data set, save a picture of the window to FILE and quit."),
-      QStringLiteral("FILE"));
-  parser.addOption(homeOption);
-  parser.addOption(rootOption);
-  parser.addOption(screenshotOption);
+      QStringLiteral("FILE")};
   // Analysis windows (workspace): a picture of the dc/dt tab of the first data set.
-  QCommandLineOption dcdtShotOption(
+  QCommandLineOption dcdtShot{
       QStringLiteral("screenshot-dcdt"),
       QStringLiteral("Launch an analysis of the first data set, save a picture of its dc/dt tab "
                      "to FILE and quit."),
-      QStringLiteral("FILE"));
-  parser.addOption(dcdtShotOption);
+      QStringLiteral("FILE")};
+
+  void AddTo(QCommandLineParser& parser) const {
+    parser.setApplicationDescription(QStringLiteral("Corvane: analytical ultracentrifugation"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(home);
+    parser.addOption(root);
+    parser.addOption(screenshot);
+    parser.addOption(dcdtShot);
+  }
+};
+
+void NameApplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("Corvane2"));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(corvane::kBuild));
+}
+
+// --help and --version only print: they must work where no display is.
+bool OnlyPrints(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all" || a == "--version" ||
+        a == "-v")
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (OnlyPrints(argc, argv)) {
+    QCoreApplication core(argc, argv);
+    NameApplication();
+    QCommandLineParser parser;
+    options.AddTo(parser);
+    parser.process(core);  // prints and exits
+    return 0;
+  }
+  QApplication app(argc, argv);
+  NameApplication();
+
+  QCommandLineParser parser;
+  options.AddTo(parser);
   parser.process(app);
+  const QCommandLineOption& homeOption = options.home;
+  const QCommandLineOption& rootOption = options.root;
+  const QCommandLineOption& screenshotOption = options.screenshot;
+  const QCommandLineOption& dcdtShotOption = options.dcdtShot;
 
   std::optional<std::filesystem::path> home;
   if (parser.isSet(homeOption)) home = parser.value(homeOption).toStdString();

@@ -162,6 +162,7 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
   SelectFiles(o, *dataSet);
 
   Configuration config(ctx.home);
+  ReportConfigurationNotice(config, ctx);
   TCustomSettings settings(&config);
   ApplyMwGuess(o.session, settings);
 

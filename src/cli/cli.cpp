@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/configuration.h"
 #include "config/home.h"
 #include "corvane_version.h"
 #include "fileutils/leftovers.h"
@@ -21,6 +22,11 @@ std::vector<std::pair<const char*, CommandSetup>>& Registry() {
 
 CommandRegistrar::CommandRegistrar(const char* name, CommandSetup setup) {
   Registry().emplace_back(name, setup);
+}
+
+void ReportConfigurationNotice(const Configuration& config, Context& ctx) {
+  if (!config.LoadNotice().empty())
+    ctx.err << "corvane-cli: warning: " << config.LoadNotice() << "\n";
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

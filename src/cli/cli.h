@@ -7,6 +7,10 @@
 #include <iosfwd>
 #include <string>
 
+namespace corvane {
+class Configuration;
+}
+
 namespace corvane::cli {
 
 /// Exit status of every command: 0 success, 1 the analysis failed, 2 bad
@@ -34,6 +38,10 @@ struct CommandRegistrar {
 /// Parses the arguments, chooses the home folder and runs the chosen command.
 /// Every error ends here as one line on `err` and an exit code.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+/// Tells the user, on the error stream, when the configuration file had lines
+/// that could not be read or was set aside (nothing when it read cleanly).
+void ReportConfigurationNotice(const Configuration& config, Context& ctx);
 
 /// Thrown by a command for bad input; Run prints the message and returns 2.
 struct BadInput : std::runtime_error {

@@ -109,6 +109,7 @@ int RunWatch(const WatchOptions& o, Context& ctx) {
   Expt dataSet = EmptyDataSet(o);
 
   Configuration config(ctx.home);
+  ReportConfigurationNotice(config, ctx);
   TCustomSettings settings(&config);
   ApplyMwGuess(o.session, settings);
   const MarkerPositions markers = SessionMarkers(o.session, &config);

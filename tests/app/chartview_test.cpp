@@ -2,8 +2,11 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "charts/charteditor.h"
 #include "charts/chartview.h"
@@ -279,6 +282,54 @@ TEST(ChartView, TickLabelsUseTheGivenFormat) {
   });
   view.ToImage(300, 200);
   EXPECT_GE(calls, 5);  // 0, 0.25, 0.5, 0.75, 1
+}
+
+// "Decimal axis ticks": 1, 2, 5 × 10^k on a log s* axis and plain labels,
+// instead of powers of e labelled by the chart's own picture.
+TEST(ChartView, DecimalTicksReplaceNaturalLogTicksEverywhereAndBack) {
+  ChartView view;
+  ChartSeries s;
+  s.x = {1, 60};
+  s.y = {0.001, 0.004};
+  view.AddSeries(s);
+  view.SetAxisLogarithmic(Axis::Bottom, true);
+  view.SetAxisRange(Axis::Bottom, 1.5, 60);
+  view.SetAxisLabelFormat(Axis::Left, [](double v) { return QString::number(v) + "x"; });
+  view.ToImage(600, 300);
+  const std::vector<double> natural = view.AxisTicks(Axis::Bottom);
+  ASSERT_FALSE(natural.empty());
+  EXPECT_NEAR(std::log(natural.front()), std::round(std::log(natural.front())), 1e-9);
+
+  ChartView::SetDecimalTicks(true);
+  view.ToImage(600, 300);
+  EXPECT_EQ(view.AxisTicks(Axis::Bottom), (std::vector<double>{2, 5, 10, 20, 50}));
+  EXPECT_EQ(view.AxisTickLabels(Axis::Bottom).value(2), QStringLiteral("10"));
+  for (const QString& label : view.AxisTickLabels(Axis::Left))
+    EXPECT_FALSE(label.endsWith(QLatin1Char('x'))) << label.toStdString();
+
+  ChartView::SetDecimalTicks(false);
+  view.ToImage(600, 300);
+  EXPECT_EQ(view.AxisTicks(Axis::Bottom), natural);
+  EXPECT_TRUE(view.AxisTickLabels(Axis::Left).value(0).endsWith(QLatin1Char('x')));
+}
+
+// Rolling the wheel over the series list scrolls it; it does not change the
+// width of whichever series happens to be under the pointer.
+TEST(ChartView, EditorWheelOverTheListLeavesWidthsAlone) {
+  ChartView view;
+  for (int i = 0; i < 30; ++i) {
+    ChartSeries s;
+    s.title = QString::number(i);
+    view.AddSeries(s);
+  }
+  ChartEditor editor(&view);
+  editor.show();
+  auto* width = static_cast<QDoubleSpinBox*>(editor.seriesTable()->cellWidget(0, 2));
+  const double before = width->value();
+  QWheelEvent wheel(QPointF(5, 5), width->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(width, &wheel);
+  EXPECT_DOUBLE_EQ(width->value(), before);
 }
 
 }  // namespace

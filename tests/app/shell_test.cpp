@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -10,6 +11,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include "common/casename.h"
 
 #include <filesystem>
 #include <fstream>
@@ -183,6 +186,23 @@ TEST(Browser, RenamingANodeRenamesTheDataSet) {
   EXPECT_EQ(shell.list().DescEd->text(), QStringLiteral("BSA 1 mg/ml"));
 }
 
+// A stray line in the settings costs nothing and is told, not hidden.
+TEST(MainWindow, ASettingsFileWithAStrayLineIsReadAndTheUserTold) {
+  TempDir home;
+  {
+    std::ofstream(home.path() / "corvane.cfg")
+        << "[Options]\nCenterImages=1\nthis line is no setting\n";
+  }
+  TAUCSortFrm frm(home.path());
+  EXPECT_TRUE(frm.CenterImagesItem->isChecked());
+  frm.show();
+  auto* box = frm.findChild<QMessageBox*>(QStringLiteral("ConfigurationNotice"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("could not be read")));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("corvane.cfg.bad")));
+  box->close();
+}
+
 struct LaunchCase {
   int files;
   const char* text;
@@ -209,7 +229,8 @@ TEST_P(LaunchReadiness, SixFilesAreNeededToLaunch) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, LaunchReadiness,
                          ::testing::Values(LaunchCase{5, "Need more files", false},
-                                           LaunchCase{6, "Click to start analysis", true}));
+                                           LaunchCase{6, "Click to start analysis", true}),
+                         [](const auto& i) { return std::to_string(i.param.files) + "Files"; });
 
 struct RangeCase {
   const char* first;
@@ -241,7 +262,45 @@ TEST_P(FileRange, UpdateSelectionKeepsTheRangeOnly) {
 INSTANTIATE_TEST_SUITE_P(Ranges, FileRange,
                          ::testing::Values(RangeCase{"3", "7", {1, 1, 0, 0, 0, 0, 0, 1, 1, 1}},
                                            RangeCase{"abc", "7", {0, 0, 0, 0, 0, 0, 0, 1, 1, 1}},
-                                           RangeCase{"8", "", {1, 1, 1, 1, 1, 1, 1, 0, 0, 0}}));
+                                           RangeCase{"8", "", {1, 1, 1, 1, 1, 1, 1, 0, 0, 0}}),
+                         [](const auto& i) {
+                           return corvane::testing::CaseName(std::string("First_") + i.param.first +
+                                                             "_Last_" + i.param.last);
+                         });
+
+// During a run the First/Last fields and the grey (excluded) files must tell
+// the same story: a range ending before the last file keeps ending there, a
+// range open at the end takes in the new scans.
+TEST(FileList, RangeFieldsAndIncludedFilesAgreeWhileScansArrive) {
+  Shell shell;
+  const fs::path run = shell.root.path() / "run";
+  CopyScans(run, 1, 30);
+  Expt* e = shell.Show("/run");
+  ASSERT_NE(e, nullptr);
+  TFileListView& list = shell.list();
+  list.FirstEd->setText(QStringLiteral("1"));
+  list.LastEd->setText(QStringLiteral("25"));
+  list.UpdateBtnClick();
+
+  CopyScans(run, 31, 5);
+  shell.frm->UpdateTimerTick();
+  shell.frm->WaitForBackgroundWork();
+  ASSERT_EQ(e->ScanCount(), 35);
+  EXPECT_EQ(list.FirstEd->text(), QStringLiteral("1"));
+  EXPECT_EQ(list.LastEd->text(), QStringLiteral("25"));
+  for (int i = 0; i < 35; ++i) EXPECT_EQ(e->IsExcluded(i), i >= 25) << "file " << i + 1;
+
+  list.RestoreBtnClick();
+  EXPECT_EQ(list.LastEd->text(), QStringLiteral("35"));
+  EXPECT_EQ(e->IncludedCount(), 35);
+
+  // Open at the end ("Last" = every file): new scans join.
+  CopyScans(run, 36, 2);
+  shell.frm->UpdateTimerTick();
+  shell.frm->WaitForBackgroundWork();
+  EXPECT_EQ(list.LastEd->text(), QStringLiteral("37"));
+  EXPECT_EQ(e->IncludedCount(), 37);
+}
 
 TEST(FileList, PopupExcludesSelectedFilesAndPreviewSkipsThem) {
   Shell shell;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "config/configuration.h"
@@ -40,6 +41,11 @@ struct Folder {
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST(SortDialog, CopiesIntoCellFoldersAndSaysWhenPatternsAreMissing) {
@@ -112,6 +118,15 @@ TEST(CompressDialog, RoundTripShowsTheSizes) {
   next = dir.path / "junk.Zlib";
   dialog.OutBtnClick();
   EXPECT_EQ(dialog.DOut->text(), QStringLiteral("5000"));
+  EXPECT_FALSE(dialog.StatusTxt->text().isEmpty());
+
+  // Compressing "Copy.Zlib" would write over itself: refused and said.
+  const std::string packed = ReadFile(dir.path / "Report.Zlib");
+  fs::copy_file(dir.path / "Report.Zlib", dir.path / "Copy.Zlib");
+  next = dir.path / "Copy.Zlib";
+  dialog.InBtnClick();
+  EXPECT_TRUE(dialog.StatusTxt->text().contains(QStringLiteral("would replace")));
+  EXPECT_EQ(ReadFile(dir.path / "Copy.Zlib"), packed);
 }
 
 }  // namespace

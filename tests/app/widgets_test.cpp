@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include "corvane_version.h"
 #include "widgets/browseforfolder.h"
 #include "widgets/numberedit.h"
@@ -46,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"1e5", -1, "e", false, "1e5"},       // one exponent
                       TypingCase{"12", 1, "-", false, "12"},          // sign mid-number
                       TypingCase{"12", 0, "-", false, "-12"},         // sign at the start
-                      TypingCase{"", -1, "-3x4", false, "-34"}));     // other characters
+                      TypingCase{"", -1, "-3x4", false, "-34"}),      // other characters
+    [](const auto& i) {
+      const TypingCase& c = i.param;
+      return corvane::testing::CaseName(std::string(c.start) + "_" + c.keys +
+                                        (c.integerOnly ? "_int" : "") +
+                                        (c.caret >= 0 ? "_at" + std::to_string(c.caret) : ""));
+    });
 
 TEST(NumberEdit, PasteFollowsTheTypingRules) {
   TNumberEdit edit;
@@ -110,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(AdjustFactor, NumberExit,
                                            CheckCase{"1.0e-1", true, 0.1}, CheckCase{"5", true, 5},
                                            CheckCase{"5.01", false, 0}, CheckCase{"0.09", false, 0},
                                            CheckCase{"", false, 0}, CheckCase{"-", false, 0},
-                                           CheckCase{"e", false, 0}, CheckCase{"1e999", false, 0}));
+                                           CheckCase{"e", false, 0}, CheckCase{"1e999", false, 0}),
+                         [](const auto& i) { return corvane::testing::CaseName(i.param.text); });
 
 TEST(NumberEdit, RangeMessageUsesShortestNumbers) {
   EXPECT_EQ(NumberRangeMessage(0.01, 5000),

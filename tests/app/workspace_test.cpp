@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -316,6 +318,200 @@ TEST(AnalysisWindow, SaveWritesThePointsWithinTheRange) {
   ASSERT_GT(inRange, 0u);
   EXPECT_EQ(std::size_t(std::count(s.begin(), s.end(), '\n')), inRange);
   EXPECT_NE(s.find("\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A live update must not take the focus from a field being typed in: the
+// half-typed number would be checked and applied.
+TEST(AnalysisWindowLive, TypingSurvivesANewScan) {
+  Workspace ws(20);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  ws.frm->show();
+  QApplication::setActiveWindow(ws.frm.get());
+  ws.frm->PageControl->setCurrentWidget(
+      ws.frm->PageControl->widget(ws.frm->PageControl->count() - 1));
+  w->PC->setCurrentWidget(w->TabGofS);
+  TNumberEdit* field = w->dcdtView->EditMWGuess;
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+  const int stored = ws.frm->settings().MwGuess;
+  field->selectAll();
+  QTest::keyClicks(field, "500");
+
+  CopyScans(ws.run, 21, 2);
+  ws.frm->UpdateTimerTick();
+  ws.frm->WaitForBackgroundWork();
+
+  EXPECT_EQ(w->session().ScansRead(), 22);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("500"));
+  EXPECT_EQ(ws.frm->settings().MwGuess, stored) << "nothing applied while typing";
+  QTest::keyClicks(field, "0");
+  EXPECT_EQ(field->text(), QStringLiteral("5000"));
+}
+
+// On, off, on, off: each time the analysis sheet the mode needs is the one
+// shown, and the dc/dt view can always be reached again.
+TEST(AnalysisWindowLive, CsClModeSwitchesBackAndForth) {
+  Workspace ws(20);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  auto visibleOrder = [w] {
+    std::vector<QWidget*> pages;
+    for (int i = 0; i < w->PC->count(); ++i)
+      if (w->PC->isTabVisible(i)) pages.push_back(w->PC->widget(i));
+    return pages;
+  };
+  w->dcdtView->AnTypeRG->button(1)->click();  // Bridgeman chosen before the switching
+  for (int round = 0; round < 3; ++round) {
+    w->PC->setCurrentWidget(w->TabGofS);
+    ws.frm->SetCsClItem->setChecked(true);
+    ws.frm->SetCsClItemClick();
+    EXPECT_TRUE(w->CsClActive());
+    EXPECT_EQ(visibleOrder(),
+              (std::vector<QWidget*>{w->TabRawData, w->CsClSheet, w->TabTimeCourse}));
+    EXPECT_EQ(w->PC->currentWidget(), w->CsClSheet);
+    EXPECT_EQ(w->session().Entry().analysisType, kAnalysisCsCl);
+
+    ws.frm->SetCsClItem->setChecked(false);
+    ws.frm->SetCsClItemClick();
+    EXPECT_FALSE(w->CsClActive());
+    EXPECT_EQ(visibleOrder(), (std::vector<QWidget*>{w->TabRawData, w->TabGofS, w->BridgemanSheet,
+                                                     w->TabTimeCourse}));
+    EXPECT_EQ(w->PC->currentWidget(), w->TabGofS);
+    EXPECT_EQ(w->PC->tabText(w->PC->indexOf(w->TabGofS)), QStringLiteral("Bridgeman analysis"));
+    EXPECT_TRUE(w->TabGofS->isAncestorOf(w->dcdtView));
+    EXPECT_EQ(w->session().Entry().analysisType, kAnalysisBridgeman);
+  }
+}
+
+TEST(AnalysisWindowLive, ScanSelectorEnterAndEscapeKeepTheChoice) {
+  Workspace ws(30);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  const std::vector<int> shownBefore = w->rawView->ShownScanSeries();
+  TScanSelector& sel = *w->scanSelector;
+  sel.Prepare();
+  sel.show();
+  QApplication::setActiveWindow(&sel);
+  sel.EditStep->setFocus();
+  sel.EditStep->setText(QStringLiteral("9"));
+  QTest::keyClick(sel.EditStep, Qt::Key_Return);
+  int checked = 0;
+  for (int i = 0; i < 30; ++i) checked += sel.IsChecked(i) ? 1 : 0;
+  EXPECT_LT(checked, 30) << "Enter must not press Select All";
+  EXPECT_TRUE(sel.isVisible()) << "nor close the dialog";
+
+  // Escape cancels: nothing changes, and before any "OK" the choice stays automatic.
+  QTest::keyClick(&sel, Qt::Key_Escape);
+  EXPECT_FALSE(sel.isVisible());
+  w->rawView->ApplyScanSelection();
+  EXPECT_FALSE(w->session().ManualChoice().active);
+  EXPECT_EQ(w->rawView->ShownScanSeries(), shownBefore);
+}
+
+TEST(AnalysisWindowLive, SaveAsksBeforeReplacingAndUsesTheCurrentName) {
+  Workspace ws(30);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  Expt* e = ws.frm->discovery().FindDataSet(w->DataSetId());
+  ASSERT_NE(e, nullptr);
+  e->description = "BSA cell 2";  // renamed in the browser after the launch
+  TempDir out;
+  const fs::path folder = out.path() / "new" / "folder";
+  int asked = 0;
+  bool answer = false;
+  w->dcdtView->confirmReplace = [&](const QString&) {
+    ++asked;
+    return answer;
+  };
+  w->dcdtView->folderChooser = [&](QWidget*, const QString&, const QString&) {
+    return QString::fromStdString(folder.string());
+  };
+  w->dcdtView->ButtonOutputAsciiClick();  // a typed new folder is made
+  const fs::path file = folder / "BSA cell 2 g_s.dat";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(asked, 0);
+  const auto size = fs::file_size(file);
+
+  w->markerPanel->SetHighRange(4.0);  // fewer points the second time
+  EXPECT_FALSE(w->dcdtView->SaveDistributionTo(folder));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(fs::file_size(file), size) << "No keeps the file";
+  answer = true;
+  EXPECT_TRUE(w->dcdtView->SaveDistributionTo(folder));
+  EXPECT_LT(fs::file_size(file), size);
+}
+
+TEST(AnalysisWindowLive, TwoAnalysesOfOneDataSetAreToldApart) {
+  Workspace ws(20);
+  TSedDataView* a = ws.Launch();
+  TSedDataView* b = ws.Launch();
+  TSedDataView* c = ws.Launch();
+  ASSERT_TRUE(a && b && c);
+  const QString base = a->PageCaption();
+  EXPECT_EQ(b->PageCaption(), base + QStringLiteral("(2)"));
+  EXPECT_EQ(c->PageCaption(), base + QStringLiteral("(3)"));
+  QTabWidget* pages = ws.frm->PageControl;
+  const int last = pages->count() - 1;
+  EXPECT_EQ(pages->tabText(last), c->PageCaption());
+  EXPECT_TRUE(pages->tabToolTip(last).startsWith(QString::fromStdString(ws.run.string())));
+}
+
+TEST(AnalysisWindowLive, MarkersKeepTheirHeightAndDraggedDecimals) {
+  Workspace ws(1);  // one scan: no distribution yet
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->session().LatestDistribution().sStar.empty());
+  const int bar1 = w->markerPanel->SeriesIdOfTag(TMarks::kTagBar1);
+  EXPECT_GT(Series(w->dcdtView->dcdtChart, bar1).y.at(0), 0.0) << "a bar to grab";
+  EXPECT_FALSE(w->NoticeTxt->text().isEmpty()) << "and a word on why nothing shows";
+
+  ChartView* chart = w->dcdtView->dcdtChart;
+  emit chart->barDragged(bar1, TMarks::kTagBar1, 4.4567);
+  emit chart->barDropped(bar1, TMarks::kTagBar1, 4.4567);
+  EXPECT_EQ(w->markerPanel->B1Ed->text(), QStringLiteral("4.457"));
+  EXPECT_EQ(w->markerPanel->TopEd->text(), QStringLiteral("1.00"));
+}
+
+// A failing step is told once, not at every ten-second update.
+TEST(AnalysisWindowLive, AnEngineMessageIsShownOncePerCause) {
+  Workspace ws(20);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  ws.frm->settings().UseMwGuess = false;
+  RealTimeGofS& engine = w->session().Engine();
+  engine.cellBottom = engine.meniscus - 0.2;  // no width can be estimated
+  const int before = w->messagesShown;
+  CopyScans(ws.run, 21, 1);
+  ws.frm->UpdateTimerTick();
+  ws.frm->WaitForBackgroundWork();
+  const int told = w->messagesShown;
+  EXPECT_GT(told, before) << "the failure and what follows from it are told";
+  CopyScans(ws.run, 22, 2);
+  ws.frm->UpdateTimerTick();
+  ws.frm->WaitForBackgroundWork();
+  EXPECT_EQ(w->session().ScansRead(), 23);
+  EXPECT_EQ(w->messagesShown, told) << "and not again";
+}
+
+TEST(AnalysisWindowLive, StatusLineCountsScansAndTheWindowFitsASmallScreen) {
+  Workspace ws(20);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->StatusTxt->text().startsWith(QStringLiteral("20 scans, newest at ")))
+      << w->StatusTxt->text().toStdString();
+  EXPECT_TRUE(w->StatusTxt->text().contains(QStringLiteral("00020.RA1")));
+  EXPECT_TRUE(w->NoticeTxt->isHidden()) << w->NoticeTxt->text().toStdString();
+  const QSize least = ws.frm->minimumSizeHint();
+  EXPECT_LE(least.width(), 1024);
+  EXPECT_LE(least.height(), 700);
 }
 
 }  // namespace

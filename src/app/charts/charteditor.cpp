@@ -12,12 +12,26 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "charts/chartview.h"
 
 namespace corvane {
 
 namespace {
+
+// A width field in the series list: the mouse wheel scrolls the list unless
+// the field was clicked into first, so that rolling through a long list
+// never changes widths by accident.
+class WheelScrollsListSpinBox : public QDoubleSpinBox {
+ protected:
+  void wheelEvent(QWheelEvent* event) override {
+    if (hasFocus())
+      QDoubleSpinBox::wheelEvent(event);
+    else
+      event->ignore();
+  }
+};
 
 QString NumberText(double v) {
   return QString::number(v, 'g', 10);
@@ -83,7 +97,8 @@ ChartEditor::ChartEditor(ChartView* chart, QWidget* parent) : QDialog(parent), c
       PaintSwatch(swatch, c);
     });
     table_->setCellWidget(row, kColour, swatch);
-    auto* width = new QDoubleSpinBox;
+    auto* width = new WheelScrollsListSpinBox;
+    width->setFocusPolicy(Qt::StrongFocus);
     width->setRange(0.0, 20.0);
     width->setDecimals(1);
     width->setValue(s->penWidth);

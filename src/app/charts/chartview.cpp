@@ -1,5 +1,7 @@
 #include "charts/chartview.h"
 
+#include <QApplication>
+
 #include <qcustomplot.h>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -44,6 +46,49 @@ class FixedTicker : public FormattedTicker<QCPAxisTickerFixed> {
   }
 };
 
+bool gDecimalTicks = false;
+
+// Plain numbers, or ordinary scientific notation where they get long.
+QString DecimalLabel(double v) {
+  // A tick meant to be zero can arrive as a rounding residue such as 3e-17.
+  if (std::abs(v) < 1e-15) v = 0.0;
+  return QString::number(v, 'g', 6);
+}
+
+// Ticks at 1, 2 and 5 times the powers of ten: the values a reader expects
+// on a logarithmic s* axis. A range too narrow for two such ticks falls back
+// to round linear steps; a very wide one keeps the powers of ten only.
+class DecimalLogTicker : public QCPAxisTicker {
+ protected:
+  QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+    QVector<double> ticks;
+    if (!(range.lower > 0.0) || !(range.upper > range.lower)) return ticks;
+    const int lo = int(std::floor(std::log10(range.lower)));
+    const int hi = int(std::ceil(std::log10(range.upper)));
+    const bool wide = hi - lo > 6;
+    for (int k = lo; k <= hi; ++k) {
+      for (double m : {1.0, 2.0, 5.0}) {
+        if (wide && m != 1.0) continue;
+        const double v = m * std::pow(10.0, k);
+        if (v >= range.lower && v <= range.upper) ticks.push_back(v);
+      }
+    }
+    if (ticks.size() < 2) return QCPAxisTicker::createTickVector(tickStep, range);
+    return ticks;
+  }
+  QVector<double> createSubTickVector(int, const QVector<double>&) override { return {}; }
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return DecimalLabel(tick);
+  }
+};
+
+class DecimalLinearTicker : public QCPAxisTicker {
+ protected:
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return DecimalLabel(tick);
+  }
+};
+
 // Where a log axis has no room for a given range, keep the positive part.
 QCPRange SanitisedLogRange(double min, double max) {
   if (max <= 0.0) return QCPRange(0.1, 1.0);
@@ -75,6 +120,30 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
 }
 
 ChartView::~ChartView() = default;
+
+void ChartView::SetDecimalTicks(bool on) {
+  gDecimalTicks = on;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (auto* chart = qobject_cast<ChartView*>(w)) {
+      chart->ApplyTicker(Axis::Bottom);
+      chart->ApplyTicker(Axis::Left);
+      chart->Replot();
+    }
+  }
+}
+
+bool ChartView::DecimalTicks() {
+  return gDecimalTicks;
+}
+
+std::vector<double> ChartView::AxisTicks(Axis axis) const {
+  const QVector<double> ticks = AxisOf(axis)->tickVector();
+  return std::vector<double>(ticks.begin(), ticks.end());
+}
+
+QStringList ChartView::AxisTickLabels(Axis axis) const {
+  return AxisOf(axis)->tickVectorLabels();
+}
 
 QWidget* ChartView::Surface() const {
   return plot_;
@@ -290,6 +359,13 @@ void ChartView::SetAxisLabelsVertical(Axis axis, bool vertical) {
 
 void ChartView::ApplyTicker(Axis axis) {
   const AxisState& s = StateOf(axis);
+  if (gDecimalTicks) {
+    if (s.logarithmic)
+      AxisOf(axis)->setTicker(QSharedPointer<DecimalLogTicker>::create());
+    else
+      AxisOf(axis)->setTicker(QSharedPointer<DecimalLinearTicker>::create());
+    return;
+  }
   if (s.logarithmic) {
     auto t = QSharedPointer<FormattedTicker<QCPAxisTickerLog>>::create();
     t->setLogBase(s.logBase);
@@ -344,6 +420,23 @@ void ChartView::FitAutomaticAxes() {
     }
     AxisOf(axis)->setRange(lo, hi);
   }
+}
+
+bool ChartView::LineValueRange(double xMin, double xMax, double& yMin, double& yMax) const {
+  bool found = false;
+  for (const Entry& e : entries_) {
+    const ChartSeries& cs = e.plottable->series();
+    if (!cs.visible || cs.kind != SeriesKind::Line) continue;
+    const std::size_t n = std::min(cs.x.size(), cs.y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(cs.x[i] >= xMin && cs.x[i] <= xMax) || !std::isfinite(cs.y[i])) continue;
+      if (!found) yMin = yMax = cs.y[i];
+      yMin = std::min(yMin, cs.y[i]);
+      yMax = std::max(yMax, cs.y[i]);
+      found = true;
+    }
+  }
+  return found;
 }
 
 QPointF ChartView::PixelToValues(const QPointF& pixel) const {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -79,10 +80,25 @@ class ChartView : public QWidget {
   void SetAxisLabelFormat(Axis axis, std::function<QString(double)> format);
   void SetAxisLabelsVertical(Axis axis, bool vertical);
 
+  /// Program-wide choice of tick style. Off (the default): logarithmic axes
+  /// tick at powers of their base and labels follow each chart's picture.
+  /// On: logarithmic axes tick at 1, 2, 5 × 10^k, linear axes at round steps,
+  /// and labels are plain numbers or ordinary scientific notation. Every
+  /// chart that exists follows at once.
+  static void SetDecimalTicks(bool on);
+  static bool DecimalTicks();
+  /// The labelled ticks and their texts as last drawn.
+  std::vector<double> AxisTicks(Axis axis) const;
+  QStringList AxisTickLabels(Axis axis) const;
+
   /// Axis values (bottom, left) under a point of the plot surface, in pixels.
   QPointF PixelToValues(const QPointF& pixel) const;
   /// Pixel position on the plot surface of the values (x, y).
   QPointF ValuesToPixel(double x, double y) const;
+
+  /// The extent of the visible line series' values at bottom-axis values
+  /// xMin … xMax; false when no point lies there.
+  bool LineValueRange(double xMin, double xMax, double& yMin, double& yMax) const;
 
   /// Zooms both axes to the rectangle, as a rubber band does.
   void ZoomTo(double xMin, double xMax, double yMin, double yMax);

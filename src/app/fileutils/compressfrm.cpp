@@ -45,6 +45,10 @@ TCompressFrm::TCompressFrm(QWidget* parent) : QDialog(parent) {
       MakePanel(QStringLiteral("Select file to compress"), this, InBtn, InTxt, CIn, COut));
   layout->addWidget(
       MakePanel(QStringLiteral("Select file to decompress"), this, OutBtn, OutTxt, DIn, DOut));
+  StatusTxt = new QLabel(this);
+  StatusTxt->setStyleSheet(QStringLiteral("color: red"));
+  StatusTxt->setWordWrap(true);
+  layout->addWidget(StatusTxt);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(ok, 0, Qt::AlignRight);
@@ -77,6 +81,7 @@ bool TCompressFrm::CompressFile(const QString& path) {
     return std::pair<bool, fileutils::TransferSizes>(done, s);
   });
   QApplication::restoreOverrideCursor();
+  StatusTxt->setText(ok ? QString() : QString::fromStdString(sizes.error));
   if (!ok) return false;
   CIn->setText(QString::number(sizes.inBytes));
   COut->setText(QString::number(sizes.outBytes));
@@ -92,6 +97,7 @@ bool TCompressFrm::DecompressFile(const QString& path) {
     return std::pair<bool, fileutils::TransferSizes>(done, s);
   });
   QApplication::restoreOverrideCursor();
+  StatusTxt->setText(ok ? QString() : QString::fromStdString(sizes.error));
   if (!ok) return false;
   DIn->setText(QString::number(sizes.inBytes));
   DOut->setText(QString::number(sizes.outBytes));

@@ -24,6 +24,8 @@ class TCompressFrm : public QDialog {
   QLabel* OutTxt;
   QLabel* DIn;
   QLabel* DOut;
+  /// Red line under the panels: why the last compression or decompression failed.
+  QLabel* StatusTxt;
 
   /// Asks for a file: (owner) -> chosen path, empty when cancelled.
   using FileChooser = std::function<QString(QWidget*)>;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/dcdtscale.h"
@@ -32,6 +33,15 @@ bool IsRange(int slot) {
 
 QString Picture(const char* picture, double x) {
   return QString::fromStdString(FormatFloat(picture, x));
+}
+
+// Two decimals as typed positions are shown; a position placed by dragging
+// keeps the three decimals it was shown with while dragged.
+QString FieldText(double x) {
+  const QString two = Picture("0.00", x);
+  return std::abs(x * 100.0 - std::round(x * 100.0)) < 1e-9 * std::max(1.0, std::abs(x * 100.0))
+             ? two
+             : Picture("0.000", x);
 }
 }  // namespace
 
@@ -80,11 +90,11 @@ void TMarks::RefreshFields() {
   const MarkerStore store = Store();
   double low = 0, high = 0;
   MarkerStore::FieldLimits(store.Set(), low, high);
-  TopEd->SetTextQuietly(Picture("0.00", store.LowRange()));
-  BotEd->SetTextQuietly(Picture("0.00", store.HighRange()));
-  B1Ed->SetTextQuietly(Picture("0.00", store.Region1()));
-  B2Ed->SetTextQuietly(Picture("0.00", store.Region2()));
-  ThEd->SetTextQuietly(Picture("0.00", store.Threshold()));
+  TopEd->SetTextQuietly(FieldText(store.LowRange()));
+  BotEd->SetTextQuietly(FieldText(store.HighRange()));
+  B1Ed->SetTextQuietly(FieldText(store.Region1()));
+  B2Ed->SetTextQuietly(FieldText(store.Region2()));
+  ThEd->SetTextQuietly(FieldText(store.Threshold()));
   for (TNumberEdit* e : {TopEd, BotEd, B1Ed, B2Ed}) e->SetLimits(low, high);
   ThEd->SetLimits(-10.0, 50.0);
   busy_ = false;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "charts/chartview.h"
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "discovery/dirsearch.h"
@@ -75,6 +76,8 @@ TAUCSortFrm::TAUCSortFrm(std::filesystem::path homeFolder, const QString& root, 
 
   CreateMenus();
   CenterImagesItem->setChecked(config_->ReadOrCreateBool("Options", "CenterImages", false));
+  DecimalTicksItem->setChecked(config_->ReadOrCreateBool("Options", "DecimalAxisTicks", false));
+  ChartView::SetDecimalTicks(DecimalTicksItem->isChecked());
 
   if (!root.isEmpty()) {
     std::string absolute =
@@ -173,6 +176,16 @@ void TAUCSortFrm::showEvent(QShowEvent* event) {
   if (MainSheet->FileList->FileLB->count() == 0) {
     MainSheet->FileList->FirstEd->clear();
     MainSheet->FileList->LastEd->clear();
+  }
+  // Lines skipped or a file set aside: the user must know where the old
+  // settings went. Not blocking, so that start-up goes on behind the box.
+  if (!config_->LoadNotice().empty()) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, windowTitle(),
+                        QString::fromStdString(config_->LoadNotice()), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("ConfigurationNotice"));
+    box->open();
   }
 }
 

@@ -58,6 +58,8 @@ class TAUCSortFrm : public QMainWindow {
   QAction* UseDensityItem;
   QAction* CenterImagesItem;
   QAction* ColorLowSnItem;
+  /// "Decimal axis ticks": 1-2-5 ticks and plain labels on every chart.
+  QAction* DecimalTicksItem;
   QAction* SortItem;
   QAction* TarItem;
   QAction* CompressItem;
@@ -130,6 +132,7 @@ class TAUCSortFrm : public QMainWindow {
   void UseDensityItemClick();
   void CenterImagesItemClick();
   void ColorLowSnItemClick();
+  void DecimalTicksItemClick();
   void SortItemClick();
   void TarItemClick();
   void CompressItemClick();

@@ -135,8 +135,7 @@ void TFileListView::ShowDataSet(Expt* dataSet) {
   if (FileLB->count() > 0) FileLB->setCurrentRow(0);
   int n = static_cast<int>(dataSet->fileNames.size());
   AvailTxt->setText(QStringLiteral("# Available files: ") + QString::number(n));
-  FirstEd->setText(QStringLiteral("1"));
-  LastEd->setText(QString::number(n));
+  ShowRange();
   QPalette pal = LaunchTxt->palette();
   if (n > 5) {
     LaunchTxt->setText(QStringLiteral("Click to start analysis"));
@@ -185,15 +184,29 @@ int TFileListView::LastFile() const {
 
 void TFileListView::UpdateBtnClick() {
   if (!dataSet_) return;
-  RestoreBtnClick();
-  dataSet_->UseRange(FirstFile(), LastFile());
+  const int first = FirstFile();
+  const int last = LastFile();
+  dataSet_->IncludeAll();
+  dataSet_->UseRange(first, last);
+  ShowRange();
   RefreshMarks();
 }
 
 void TFileListView::RestoreBtnClick() {
   if (!dataSet_) return;
   dataSet_->IncludeAll();
+  ShowRange();
   RefreshMarks();
+}
+
+void TFileListView::ShowRange() {
+  if (!dataSet_) return;
+  // The fields always tell the range the included files were chosen by.
+  const bool was = suppress_;
+  suppress_ = true;
+  FirstEd->setText(QString::number(dataSet_->RangeFirst()));
+  LastEd->setText(QString::number(dataSet_->RangeLast()));
+  suppress_ = was;
 }
 
 void TFileListView::EmptyRangeWhenNoFiles() {

@@ -62,6 +62,8 @@ class TFileListView : public QWidget {
   void UpdateBtnClick();
   /// "Restore all": includes every file.
   void RestoreBtnClick();
+  /// Writes the data set's range into the First and Last fields.
+  void ShowRange();
   /// The range in the edits: First (1 when not a number) and Last (the
   /// number of files when not a number).
   int FirstFile() const;

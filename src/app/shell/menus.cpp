@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "charts/chartview.h"
 #include "config/configuration.h"
 #include "fileutils/compress.h"
 #include "fileutils/compressfrm.h"
@@ -55,6 +56,8 @@ void TAUCSortFrm::CreateMenus() {
   ColorLowSnItem = options->addAction(QStringLiteral("Color low S/N signal"));
   ColorLowSnItem->setCheckable(true);
   ColorLowSnItem->setChecked(true);
+  DecimalTicksItem = options->addAction(QStringLiteral("Decimal axis ticks"));
+  DecimalTicksItem->setCheckable(true);
   options->addSeparator();
   EditConfigItem = options->addAction(QStringLiteral("Edit configuration file..."));
 
@@ -70,6 +73,7 @@ void TAUCSortFrm::CreateMenus() {
   connect(UseDensityItem, &QAction::triggered, this, &TAUCSortFrm::UseDensityItemClick);
   connect(CenterImagesItem, &QAction::triggered, this, &TAUCSortFrm::CenterImagesItemClick);
   connect(ColorLowSnItem, &QAction::triggered, this, &TAUCSortFrm::ColorLowSnItemClick);
+  connect(DecimalTicksItem, &QAction::triggered, this, &TAUCSortFrm::DecimalTicksItemClick);
   connect(EditConfigItem, &QAction::triggered, this, &TAUCSortFrm::EditConfigItemClick);
   connect(SortItem, &QAction::triggered, this, &TAUCSortFrm::SortItemClick);
   connect(TarItem, &QAction::triggered, this, &TAUCSortFrm::TarItemClick);
@@ -94,6 +98,14 @@ void TAUCSortFrm::UseDensityItemClick() {
 
 void TAUCSortFrm::CenterImagesItemClick() {
   Guarded([this] { config_->WriteBool("Options", "CenterImages", CenterImagesItem->isChecked()); });
+}
+
+void TAUCSortFrm::DecimalTicksItemClick() {
+  Guarded([this] {
+    const bool on = DecimalTicksItem->isChecked();
+    config_->WriteBool("Options", "DecimalAxisTicks", on);
+    ChartView::SetDecimalTicks(on);
+  });
 }
 
 void TAUCSortFrm::ColorLowSnItemClick() {

@@ -64,6 +64,10 @@ TScanPreview::TScanPreview(QWidget* parent) : QWidget(parent) {
   }
   // Info1 takes the focus after the description edit, which stores the text.
   Info[0]->setFocusPolicy(Qt::StrongFocus);
+  TimeNoteTxt = new QLabel(infoBox);
+  TimeNoteTxt->setWordWrap(true);
+  TimeNoteTxt->hide();
+  infoLayout->addWidget(TimeNoteTxt);
   infoLayout->addStretch(1);
 
   Playback = new TPlaybackControls(this);
@@ -102,6 +106,8 @@ bool TScanPreview::PreviewScan(int i) {
   }
   auto lines = ScanInfoLines(file.header, path, i);
   for (std::size_t k = 0; k < Info.size(); ++k) Info[k]->setText(QString::fromStdString(lines[k]));
+  TimeNoteTxt->setText(QStringLiteral("Time is the apparent time, w^2t / w^2"));
+  TimeNoteTxt->setVisible(file.header.useApparentTime != 0);
   return true;
 }
 
@@ -114,6 +120,7 @@ bool TScanPreview::eventFilter(QObject* watched, QEvent* event) {
 void TScanPreview::ClearPreview() {
   Chart1->ClearData(ShowData);
   for (QLabel* label : Info) label->setText(QStringLiteral(" "));
+  TimeNoteTxt->hide();
 }
 
 }  // namespace corvane

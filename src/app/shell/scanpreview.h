@@ -31,6 +31,9 @@ class TScanPreview : public QWidget {
   ChartView* Chart1;
   int ShowData = -1;            ///< the chart's series id of the previewed scan
   std::array<QLabel*, 7> Info;  ///< Info1 … Info7
+  /// Under the information lines: says when the time shown is the apparent
+  /// time ω²t/ω² rather than the clock time the instrument recorded.
+  QLabel* TimeNoteTxt;
   TPlaybackControls* Playback;
 
   /// The data set whose scans are previewed (null: none).

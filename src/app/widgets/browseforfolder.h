@@ -27,6 +27,9 @@ class TDirBrowser {
   void SetCaption(const QString& caption) { caption_ = caption; }
   void SetInitialPath(const QString& folder) { initialFolder_ = TrimFolderText(folder); }
   void SetRetainSelection(bool retain) { retainSelection_ = retain; }
+  /// The user may type the name of a folder that does not exist yet; it is
+  /// made when the dialog is confirmed.
+  void SetAllowNewFolder(bool allow) { allowNewFolder_ = allow; }
 
   QString Prompt() const { return prompt_; }
   QString Caption() const { return caption_; }
@@ -34,23 +37,32 @@ class TDirBrowser {
   bool RetainSelection() const { return retainSelection_; }
   /// Full path of the folder chosen by the last successful Execute.
   QString ChosenFolder() const { return chosenFolder_; }
+  /// Why the last Execute failed after a choice (a new folder not made).
+  QString LastError() const { return lastError_; }
   /// The folder's own name (the path itself for a root).
   QString DisplayName() const { return displayName_; }
 
-  /// Opens the dialog over `owner`; true when the user chose a folder.
+  /// Opens the dialog over `owner`; true when the user chose a folder (with
+  /// AllowNewFolder, one that exists or could be made).
   bool Execute(QWidget* owner);
 
   /// Replaces the dialog (tests, scripted runs).
-  void SetChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+  void SetChooser(Chooser chooser) {
+    chooser_ = std::move(chooser);
+    customChooser_ = true;
+  }
 
  private:
   QString prompt_;
   QString caption_;
   QString initialFolder_;
   bool retainSelection_ = false;
+  bool allowNewFolder_ = false;
   QString chosenFolder_;
   QString displayName_;
+  QString lastError_;
   Chooser chooser_;
+  bool customChooser_ = false;
 };
 
 }  // namespace corvane

@@ -25,6 +25,7 @@
 #include "text/number_picture.h"
 #include "widgets/browseforfolder.h"
 #include "widgets/numberedit.h"
+#include "widgets/yesno.h"
 #include "workspace/rawdataview.h"
 #include "workspace/reporthooks.h"
 #include "workspace/seddataview.h"
@@ -176,11 +177,14 @@ TDcdtView::TDcdtView(TSedDataView& window) : QWidget(&window), window_(window) {
   side->addWidget(zoomBox);
   side->addWidget(MPanel);
   side->addStretch(1);
+  // Copy and save share one column so that the row fits a 1024-pixel screen.
+  auto* output = new QVBoxLayout;
+  output->addWidget(copy);
+  output->addWidget(save);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(averages, 2);
   bottom->addWidget(peak, 2);
-  bottom->addWidget(copy, 1);
-  bottom->addWidget(save, 1);
+  bottom->addLayout(output, 1);
   auto* chartColumn = new QVBoxLayout;
   chartColumn->addWidget(dcdtChart, 1);
   chartColumn->addLayout(bottom);
@@ -282,6 +286,8 @@ void TDcdtView::DrawMarkerBars() {
       t = TLUtility::RoundToSignificant(*std::max_element(g->y.begin(), g->y.end()), 5);
     if (ZoomChoice() != SZoom::kNone) ScaleSignalAxis();
   }
+  // Without a distribution the bars still need a height to be seen and grabbed.
+  if (t == 0.0 || !std::isfinite(t)) t = 0.5;
   window_.markerPanel->ScaleBars(t);
   DrawZeroLine();
   RegionAverages();
@@ -390,6 +396,8 @@ void TDcdtView::ButtonOutputAsciiClick() {
     browser.SetCaption(QStringLiteral("Select folder for the distribution file"));
     browser.SetInitialPath(QString::fromStdString(
         window_.owner().config().ReadOrCreateString("Directory", "LastDirectory", "")));
+    browser.SetAllowNewFolder(true);
+    if (folderChooser) browser.SetChooser(folderChooser);
     if (!browser.Execute(this)) return;
     SaveDistributionTo(browser.ChosenFolder().toStdString());
   } catch (const std::exception&) {
@@ -400,11 +408,26 @@ void TDcdtView::ButtonOutputAsciiClick() {
 bool TDcdtView::SaveDistributionTo(const std::filesystem::path& folder) {
   const ChartSeries* g = dcdtChart->Series(g_S);
   if (!g) return false;
+  const std::string description = window_.CurrentDescription();
+  std::error_code ec;
+  const std::filesystem::path target = folder / DistributionFileName(description);
+  if (std::filesystem::exists(target, ec)) {
+    const QString name = QString::fromStdString(target.filename().string());
+    const bool replace = confirmReplace ? confirmReplace(name) : [&] {
+      TYesNoFrm ask(this);
+      ask.SetTitle(QStringLiteral("Replace file?"));
+      ask.SetInfo(name + QStringLiteral(" already exists in this folder. Replace it?"));
+      return ask.exec() == QDialog::Accepted;
+    }();
+    if (!replace) return false;
+  }
   const MarkerPositions m = window_.Markers();
   std::filesystem::path written;
   std::string error;
-  return SaveDistribution(folder, window_.session().DataSet().description, g->x, g->y, m.lowRange,
-                          m.highRange, written, error);
+  const bool saved =
+      SaveDistribution(folder, description, g->x, g->y, m.lowRange, m.highRange, written, error);
+  if (!saved) window_.ShowStatus(QString::fromStdString(error), true);
+  return saved;
 }
 
 QString TDcdtView::RegionSentence() const {

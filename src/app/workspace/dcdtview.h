@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 
 #include "analysis/dcdtscale.h"
 
@@ -67,11 +68,18 @@ class TDcdtView : public QWidget {
   double SAxisFactor() const;
   SZoom ZoomChoice() const;
   void LogSCBClick();
-  /// "Save": the folder dialog, then SaveDistributionTo.
+  /// "Save": the folder dialog (a typed new folder is made), then SaveDistributionTo.
   void ButtonOutputAsciiClick();
   /// Writes the plotted points within the range markers into
-  /// folder/"<data-set description> g_s.dat". False when nothing was written.
+  /// folder/"<data-set description> g_s.dat", with the data set's current
+  /// description. An existing file is replaced only when confirmReplace
+  /// says yes. False when nothing was written.
   bool SaveDistributionTo(const std::filesystem::path& folder);
+  /// Asked before an existing distribution file is replaced: (file name) ->
+  /// replace it. The default asks with the yes/no dialog; tests replace it.
+  std::function<bool(const QString& fileName)> confirmReplace;
+  /// Replaces the folder dialog of "Save" (tests, scripted runs).
+  std::function<QString(QWidget*, const QString&, const QString&)> folderChooser;
   /// "Copy": the chart and the region sentence to the report.
   void AreaBtnClick();
   /// The sentence "Signal between …" that "Copy" writes.

@@ -51,7 +51,8 @@ TRawDataView::TRawDataView(TSedDataView& window) : QWidget(&window), window_(win
                      "3- Click 'Copy' to copy the graph to the Report\n"
                      "4- Click 'Select' to choose which scans to display"));
   Directions->setMaximumHeight(110);
-  Directions->setMinimumWidth(330);
+  // Wide enough to read, narrow enough for a 1024-pixel screen.
+  Directions->setMinimumWidth(220);
 
   CopyRawBtn = new QPushButton(QStringLiteral("Copy"), this);
   ZoomBtn = new QPushButton(QStringLiteral("Zoom"), this);
@@ -236,8 +237,17 @@ void TRawDataView::ZoomOnMeniscus() {
   AnalysisSession& session = window_.session();
   if (!session.Valid()) return;
   const double m = session.Engine().meniscus;
-  Chart1->ZoomTo(m - 0.05, m + 0.05, Chart1->AxisMin(ChartView::Axis::Left),
-                 Chart1->AxisMax(ChartView::Axis::Left));
+  // The signal axis fits what lies within the zoomed radii, so that the
+  // meniscus spike fills the chart instead of sitting in a strip of it.
+  double low = Chart1->AxisMin(ChartView::Axis::Left);
+  double high = Chart1->AxisMax(ChartView::Axis::Left);
+  double yMin = 0, yMax = 0;
+  if (Chart1->LineValueRange(m - 0.05, m + 0.05, yMin, yMax) && yMax > yMin) {
+    const double pad = 0.05 * (yMax - yMin);
+    low = yMin - pad;
+    high = yMax + pad;
+  }
+  Chart1->ZoomTo(m - 0.05, m + 0.05, low, high);
   Chart1->SetAxisIncrement(ChartView::Axis::Bottom, 0.0);
   DrawRawBars();
   ZoomBtn->setText(QStringLiteral("Unzoom"));

@@ -87,6 +87,13 @@ TScanSelector::TScanSelector(TSedDataView& window) : QDialog(&window), window_(w
   layout->addWidget(CheckListBox1, 1);
   resize(900, 560);
 
+  // Enter in a field accepts that field only; it must never press a button
+  // (the first one would tick every scan).
+  for (QPushButton* b :
+       {ButtonSelectAll, ButtonUnselectAll, ButtonAutomatic, ButtonOK, ButtonCancel}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
   connect(ButtonSelectAll, &QPushButton::clicked, this, &TScanSelector::ButtonSelectAllClick);
   connect(ButtonUnselectAll, &QPushButton::clicked, this, &TScanSelector::ButtonUnselectAllClick);
   connect(ButtonAutomatic, &QPushButton::clicked, this, &TScanSelector::ButtonAutomaticClick);
@@ -202,9 +209,14 @@ void TScanSelector::ButtonOKClick() {
 }
 
 void TScanSelector::ButtonCancelClick() {
+  reject();
+}
+
+void TScanSelector::reject() {
+  // Escape and the close box cancel too, with the same bookkeeping.
   scanCount = 0;
   endIndex = maximum_;
-  reject();
+  QDialog::reject();
 }
 
 void TScanSelector::PreviewScan(int index) {

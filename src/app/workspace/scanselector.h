@@ -48,6 +48,8 @@ class TScanSelector : public QDialog {
   void ButtonAutomaticClick();
   void ButtonOKClick();
   void ButtonCancelClick();
+  /// Cancel, Escape and the close box: the flags are not touched.
+  void reject() override;
   /// Plots scan `index` into the preview chart.
   void PreviewScan(int index);
 

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "analysis/diagnosis.h"
 #include "analysis/timecourse.h"
 #include "charts/chartview.h"
 #include "config/configuration.h"
 #include "config/settings.h"
+#include "discovery/discovery.h"
 #include "panels/markfrm.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
@@ -98,12 +100,15 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
     PC->addTab(w, QString::fromLatin1(caption));
     return w;
   };
+  // The pages keep this order for good; switching modes only shows and hides
+  // them, so the visible order is always raw data, the analysis (CsCl or
+  // dc/dt with its method's sheet), then the time course.
   TabRawData = page("TabRawData", "Raw Data c(r)");
-  TabGofS = page("TabGofS", "dc/dt analysis");
-  TabTimeCourse = page("TabTimeCourse", "Time Course");
   CsClSheet = page("CsClSheet", "CsCl analysis");
+  TabGofS = page("TabGofS", "dc/dt analysis");
   BridgemanSheet = page("BridgemanSheet", "Bridgeman parameters");
   WDASheet = page("WDASheet", "WDA parameters");
+  TabTimeCourse = page("TabTimeCourse", "Time Course");
   for (QWidget* w : {CsClSheet, BridgemanSheet, WDASheet}) PC->setTabVisible(PC->indexOf(w), false);
 
   rawView = new TRawDataView(*this);
@@ -120,6 +125,17 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   PosYTxt->setMinimumWidth(220);
   CloseBtn = new QPushButton(QStringLiteral("&Close this analysis"), this);
   LabelDir = new QLabel(this);
+  StatusTxt = new QLabel(this);
+  // Long folder names and status texts must not widen the window beyond a
+  // small screen; they are cut at the window's edge instead.
+  for (QLabel* l : {LabelDir, StatusTxt}) {
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setMinimumWidth(80);
+  }
+  NoticeTxt = new QLabel(this);
+  NoticeTxt->setWordWrap(true);
+  NoticeTxt->setStyleSheet(QStringLiteral("color: #c00000"));
+  NoticeTxt->hide();
   auto* strip = new QHBoxLayout;
   strip->addWidget(ZoomOutBtn);
   strip->addWidget(PosXTxt);
@@ -130,6 +146,8 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PC, 1);
   layout->addLayout(strip);
+  layout->addWidget(StatusTxt);
+  layout->addWidget(NoticeTxt);
 
   connect(ZoomOutBtn, &QPushButton::clicked, this, &TSedDataView::ZoomOutBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &TSedDataView::CloseBtnClick);
@@ -141,17 +159,22 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   dcdtView->EditMWGuess->SetTextQuietly(QString::fromStdString(FloatText(s.MwGuess)));
   dcdtView->CheckBoxMWGuess->setChecked(s.UseMwGuess);
   suppressEdits = false;
-  if (!session_->Valid()) {
-    Message(QStringLiteral("Failure to create RealTimeGofS"));
-    return;
-  }
-  const QString pattern = QString::fromStdString(dataSet.pattern);
-  LabelDir->setText(QString::fromStdString(dataSet.directory) + QLatin1Char(' ') + pattern);
 
   markerPanel = new TMarks(&owner_.config(), [this] {
     return MarkerSetFor(owner_.CsClEquilibrium(), owner_.UseDensity());
   });
   dcdtView->MPanel->layout()->addWidget(markerPanel);
+  // The scan choice stays automatic until the first "OK" in the selector.
+  scanSelector = new TScanSelector(*this);
+  if (!session_->Valid()) {
+    // The window exists but reads nothing; its controls stay harmless.
+    ShowStatus(QStringLiteral("Failure to create RealTimeGofS"), true);
+    Message(QStringLiteral("Failure to create RealTimeGofS"));
+    return;
+  }
+  const QString pattern = QString::fromStdString(dataSet.pattern);
+  LabelDir->setText(QString::fromStdString(dataSet.directory) + QLatin1Char(' ') + pattern);
+  LabelDir->setToolTip(LabelDir->text());
   markerPanel->AttachToChart(dcdtView->dcdtChart);
   connect(markerPanel, &TMarks::markersChanged, this, [this] {
     const auto& open = owner_.analyses();
@@ -171,8 +194,6 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   for (const std::string& line : info) lines << QString::fromStdString(line);
   rawView->Info->setPlainText(lines.join(QLatin1Char('\n')));
   copyRawPending = true;
-  scanSelector = new TScanSelector(*this);
-  scanSelector->automatic = false;
   PC->setCurrentWidget(TabRawData);
   RegisterComparisonEntry();
   rawView->EstimateMeniscus();
@@ -184,6 +205,7 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
   else
     SetDcdtMode();
   PC->setCurrentIndex(0);
+  UpdateStatusLine();
 }
 
 TSedDataView::~TSedDataView() = default;
@@ -206,7 +228,14 @@ QString TSedDataView::PageCaption() const {
 
 void TSedDataView::Message(const QString& text) {
   lastMessage = text;
-  if (gMessageBoxes) QMessageBox::warning(this, QStringLiteral("Corvane"), text);
+  ++messagesShown;
+  if (!gMessageBoxes) return;
+  // Window-modal but not blocking: the live update goes on behind the box
+  // instead of running again inside it.
+  auto* box =
+      new QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void TSedDataView::SyncPendingNames() {
@@ -224,8 +253,11 @@ void TSedDataView::ProcessFiles() {
 }
 
 bool TSedDataView::ProcessPendingFiles() {
-  if (!session_->Valid()) return false;
-  setEnabled(false);
+  if (!session_->Valid() || processing_) return false;
+  // Input waits while the chain runs on this thread; the window is not
+  // disabled, since that would take the focus from a field being typed in
+  // and make the field check a half-typed number.
+  processing_ = true;
   DisableCharts();
   const bool anyPending = session_->PendingCount() > 0;
   const bool ok = session_->ProcessFiles();
@@ -238,7 +270,8 @@ bool TSedDataView::ProcessPendingFiles() {
   }
   rawView->SetBarVisibility();
   EnableCharts();
-  setEnabled(true);
+  processing_ = false;
+  UpdateStatusLine();
   if (!ok) Message(QStringLiteral("TSedDataView::ProcessFiles failed"));
   return ok;
 }
@@ -247,6 +280,20 @@ void TSedDataView::RegisterComparisonEntry() {
   DisableCharts();
   session_->sAxisFactor = dcdtView->SAxisFactor();
   session_->RegisterEntry();
+  // Two analyses of one data set, or of same-named data sets in different
+  // folders, must not share a caption: "(2)", "(3)" tell them apart.
+  std::string& name = session_->Entry().entryDescription;
+  std::vector<QString> taken;
+  for (const auto& open : owner_.analyses())
+    if (open.window != this) taken.push_back(open.window->PageCaption());
+  auto used = [&taken](const QString& c) {
+    return std::find(taken.begin(), taken.end(), c) != taken.end();
+  };
+  const QString base = QString::fromStdString(name);
+  QString unique = base;
+  for (int k = 2; used(unique); ++k)
+    unique = base + QLatin1Char('(') + QString::number(k) + QLatin1Char(')');
+  name = unique.toStdString();
   registered_ = true;
   const QString description = PageCaption();
   suppressEdits = true;
@@ -270,6 +317,50 @@ void TSedDataView::AnalEdExit() {
   session_->Entry().changed = true;
   SetPageCaption(rawView->AnalEd->text());
   emit entryChanged();
+}
+
+std::string TSedDataView::CurrentDescription() const {
+  if (const Expt* e = owner_.discovery().FindDataSet(dataSetId_)) return e->description;
+  return session_->DataSet().description;
+}
+
+void TSedDataView::ShowStatus(const QString& text, bool error) {
+  NoticeTxt->setStyleSheet(error ? QStringLiteral("color: #c00000") : QString());
+  NoticeTxt->setText(text);
+  NoticeTxt->setVisible(!text.isEmpty());
+}
+
+void TSedDataView::UpdateStatusLine() {
+  if (!session_->Valid()) return;
+  const ChannelDataStore* scans = session_->Engine().ScanStore();
+  const int n = scans ? int(scans->CurveCount()) : 0;
+  QString line = QString::number(n) + (n == 1 ? QStringLiteral(" scan") : QStringLiteral(" scans"));
+  if (n > 0) {
+    const SedChannelHeader& h = scans->Header(unsigned(n - 1));
+    line += QStringLiteral(", newest at ") + QString::fromStdString(FormatFloat("0", h.time)) +
+            QStringLiteral(" s") +
+            (h.useApparentTime ? QStringLiteral(" (apparent time)") : QString());
+    if (!h.fileName.empty()) line += QStringLiteral(" in ") + QString::fromStdString(h.fileName);
+  }
+  const int waiting = session_->PendingCount();
+  if (waiting > 0)
+    line += QStringLiteral("; ") + QString::number(waiting) +
+            (waiting == 1 ? QStringLiteral(" file waiting") : QStringLiteral(" files waiting"));
+  StatusTxt->setText(line);
+
+  ShowStatus(QString::fromStdString(ExplainMissingDistribution(*session_)), true);
+  // The engine keeps its messages; each text is shown once, however often
+  // later updates run into the same cause.
+  RealTimeGofS& engine = session_->Engine();
+  std::vector<std::string> fresh;
+  for (const std::string& text : engine.Messages()) {
+    if (std::find(shownMessages_.begin(), shownMessages_.end(), text) != shownMessages_.end())
+      continue;
+    shownMessages_.push_back(text);
+    fresh.push_back(text);
+  }
+  engine.ClearMessages();
+  for (const std::string& text : fresh) Message(QString::fromStdString(text).trimmed());
 }
 
 void TSedDataView::DisableCharts() {
@@ -329,9 +420,10 @@ void TSedDataView::RecolourLowSignal(bool) {
 }
 
 void TSedDataView::SetDcdtMode() {
-  PC->setTabVisible(PC->indexOf(CsClSheet), false);
+  const bool wasShowingCsCl = PC->currentWidget() == CsClSheet;
   PC->setTabVisible(PC->indexOf(TabGofS), true);
-  if (PC->indexOf(TabGofS) != 1) PC->tabBar()->moveTab(PC->indexOf(TabGofS), 1);
+  PC->setTabVisible(PC->indexOf(CsClSheet), false);
+  if (wasShowingCsCl) PC->setCurrentWidget(TabGofS);
   markerPanel->UseSMarks();
   DisableCharts();
   rawView->ShowRawScans();
@@ -350,9 +442,11 @@ void TSedDataView::SetCsClMode(bool on) {
     SetDcdtMode();
     return;
   }
-  PC->setTabVisible(PC->indexOf(TabGofS), false);
+  const QWidget* shown = PC->currentWidget();
+  const bool wasShowingAnalysis = shown == TabGofS || shown == BridgemanSheet || shown == WDASheet;
   PC->setTabVisible(PC->indexOf(CsClSheet), true);
-  if (PC->indexOf(CsClSheet) != 1) PC->tabBar()->moveTab(PC->indexOf(CsClSheet), 1);
+  for (QWidget* w : {TabGofS, BridgemanSheet, WDASheet}) PC->setTabVisible(PC->indexOf(w), false);
+  if (wasShowingAnalysis) PC->setCurrentWidget(CsClSheet);
   session_->Entry().analysisType = kAnalysisCsCl;
   rawView->ShowRawScans();
   emit entryChanged();
@@ -367,11 +461,7 @@ void TSedDataView::AnTypeRGClick(int choice) {
   DisableCharts();
   TAnData& entry = session_->Entry();
   const int gofs = PC->indexOf(TabGofS);
-  auto place = [this, gofs](QWidget* sheet) {
-    PC->setTabVisible(PC->indexOf(sheet), true);
-    const int from = PC->indexOf(sheet);
-    if (from != gofs + 1) PC->tabBar()->moveTab(from, gofs + 1);
-  };
+  auto place = [this](QWidget* sheet) { PC->setTabVisible(PC->indexOf(sheet), true); };
   switch (choice) {
     case 1:
       PC->setTabText(gofs, QStringLiteral("Bridgeman analysis"));
@@ -450,7 +540,7 @@ void TSedDataView::Started() {
     int last = list->LastEd->text().toInt(&ok);
     if (!ok) last = int(e.fileNames.size());
     const SedChannelHeader& h = scans->Header(0);
-    const QString description = QString::fromStdString(e.description);
+    const QString description = QString::fromStdString(CurrentDescription());
     if (report.addLines) report.addLines(1);
     if (report.addRule) report.addRule();
     report.addText(QStringLiteral("Analysis started for ") + QString::fromStdString(e.directory) +

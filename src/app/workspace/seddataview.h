@@ -71,6 +71,14 @@ class TSedDataView : public TAnalysisWindow {
   void ClearCursorPosition();
   /// Leaving the analysis description: the entry's name, the page caption.
   void AnalEdExit();
+  /// The data set's description as it stands now (renamed in the browser
+  /// after the launch, too).
+  std::string CurrentDescription() const;
+  /// Renews the scan count line, the notice (why no distribution shows) and
+  /// shows each new message of the engine once.
+  void UpdateStatusLine();
+  /// Puts `text` into the notice line (red when `error`).
+  void ShowStatus(const QString& text, bool error);
 
   AnalysisSession& session() { return *session_; }
   const AnalysisSession& session() const { return *session_; }
@@ -93,11 +101,15 @@ class TSedDataView : public TAnalysisWindow {
   QLabel* PosYTxt;
   QPushButton* CloseBtn;
   QLabel* LabelDir;
-  TRawDataView* rawView;
-  TDcdtView* dcdtView;
-  TTimeCourseView* timeCourseView;
-  TMarks* markerPanel;
-  TScanSelector* scanSelector;
+  /// How many scans are in and when the newest was taken.
+  QLabel* StatusTxt;
+  /// Red: why nothing can be shown, or what a step of the analysis reported.
+  QLabel* NoticeTxt;
+  TRawDataView* rawView = nullptr;
+  TDcdtView* dcdtView = nullptr;
+  TTimeCourseView* timeCourseView = nullptr;
+  TMarks* markerPanel = nullptr;
+  TScanSelector* scanSelector = nullptr;
 
   /// Time-course view code (810 … 880).
   int timeCourseCode = 810;
@@ -107,6 +119,8 @@ class TSedDataView : public TAnalysisWindow {
   /// The latest failure text of a step (also shown in a message box unless
   /// message boxes are off).
   QString lastMessage;
+  /// How many messages the window has shown (or kept, with boxes off).
+  int messagesShown = 0;
   /// Off: failures are only kept in lastMessage (tests, scripted runs).
   static void SetMessageBoxesEnabled(bool enabled);
 
@@ -121,6 +135,9 @@ class TSedDataView : public TAnalysisWindow {
   std::vector<std::string> pendingNames_;
   int freeze_ = 0;
   bool registered_ = false;
+  bool processing_ = false;
+  /// Engine messages already shown: each cause is told once, not every tick.
+  std::vector<std::string> shownMessages_;
 
   void Message(const QString& text);
   void SyncPendingNames();

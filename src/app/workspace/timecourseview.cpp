@@ -52,7 +52,8 @@ TTimeCourseView::TTimeCourseView(TSedDataView& window) : QWidget(&window), windo
   Playback = new TPlaybackControls(this);
   Playback->UpDownPlaySpeedClick(window_.settings().PlayPercentSpeed);
   ScanNoTxt = new QLabel(QStringLiteral("Scan "), this);
-  ScanNoTxt->setMinimumWidth(260);
+  ScanNoTxt->setMinimumWidth(200);
+  ScanNoTxt->setWordWrap(true);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(views);

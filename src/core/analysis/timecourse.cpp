@@ -9,13 +9,14 @@
 
 namespace corvane {
 
-TimeCourseAxes TimeCourseAxesOf(const ChannelDataStore& store, int view, double padPercent) {
+TimeCourseAxes TimeCourseAxesOf(const ChannelDataStore& store, int view, double padFraction) {
   TimeCourseAxes axes;
   axes.curves = int(store.CurveCount());
   if (axes.curves == 0) return axes;
   const StoreExtents e = store.Extents(store.CurveCount(), true);
   if (e.minX > e.maxX) return axes;  // no valid point anywhere
-  const double p = padPercent / 100.0;
+  // The setting is named a percentage but holds a fraction (0.05 is 5 %).
+  const double p = padFraction;
   if (view == kCourseRaw) {
     axes.bottomMin = TLUtility::PadDown(e.minX, p);
     axes.bottomMax = TLUtility::PadUp(e.maxX, p);

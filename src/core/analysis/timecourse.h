@@ -26,9 +26,10 @@ struct TimeCourseAxes {
 };
 
 /// Limits for views 810 (radius, linear) and 820/830 (s* in S from the
-/// stored ln s, logarithmic), each padded outwards by |limit| · padPercent/100
-/// over the extents of every valid point of the store.
-TimeCourseAxes TimeCourseAxesOf(const ChannelDataStore& store, int view, double padPercent);
+/// stored ln s, logarithmic), each padded outwards by |limit| · padFraction
+/// (the "graphPadPercent" setting, 0.05 for 5 %) over the extents of every
+/// valid point of the store.
+TimeCourseAxes TimeCourseAxesOf(const ChannelDataStore& store, int view, double padFraction);
 
 /// One curve as the view draws it: the points with a non-negative standard
 /// deviation; x is the radius, or s* in S for a store on the ln s* grid.

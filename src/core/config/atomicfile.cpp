@@ -115,7 +115,29 @@ fs::path TemporaryNameFor(const fs::path& path) {
   return temp;
 }
 
-bool ReplaceFileContents(const fs::path& path, std::string_view bytes, std::string& error) {
+fs::path FollowLinks(const fs::path& path) {
+  fs::path target = path;
+  std::error_code ec;
+  // A bounded walk: a loop of links ends as a failed write, not a hang.
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+bool ReplaceFileContents(const fs::path& linkOrPath, std::string_view bytes, std::string& error) {
+  // A file kept as a link (a shared or synced configuration) stays a link:
+  // the file it points to is replaced, in its own folder.
+  const fs::path path = FollowLinks(linkOrPath);
+  {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+      error = "cannot write " + linkOrPath.string() + ": too many levels of symbolic links";
+      return false;
+    }
+  }
   const fs::path temp = TemporaryNameFor(path);
   std::string err;
   if (!WriteWholeFile(temp, bytes, err)) {

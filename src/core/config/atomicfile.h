@@ -15,9 +15,14 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& path);
 /// TemporaryNameFor(path), forced to disk, given the old file's permissions
 /// and renamed over it, so a crash or a full disk never leaves a half-written
 /// file. On failure the old file is untouched, no temporary file is left and
-/// `error` says what went wrong.
+/// `error` says what went wrong. When `path` is a symbolic link the file it
+/// leads to is replaced and the link stays.
 bool ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                          std::string& error);
+
+/// The file a chain of symbolic links leads to (`path` itself when it is no
+/// link); the target need not exist.
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
 
 /// Renames `from` to `to`, replacing `to`, and makes the rename durable.
 bool MoveFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to,

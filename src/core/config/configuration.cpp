@@ -89,6 +89,7 @@ void Configuration::Load() {
   if (ec || !fs::exists(st)) return;  // first start: the read-or-create idiom fills the image
   if (!fs::is_regular_file(st)) {
     lastError_ = filePath_.string() + " is not a file; starting with an empty configuration";
+    loadNotice_ = lastError_;
     return;
   }
   std::uintmax_t size = fs::file_size(filePath_, ec);
@@ -106,43 +107,99 @@ void Configuration::Load() {
     MoveAside("it cannot be read");
     return;
   }
-  std::vector<Section> parsed;
-  std::string why;
-  if (!Parse(text, parsed, why)) {
-    MoveAside(why);
+  // A NUL byte means this is no text file at all: nothing in it can be trusted.
+  if (text.find('\0') != std::string::npos) {
+    MoveAside("it holds binary data");
     return;
   }
+  std::vector<Section> parsed;
+  std::vector<std::string> skipped;
+  std::string why;
+  Parse(text, parsed, why, &skipped);
   sections_ = std::move(parsed);
+  if (!skipped.empty()) KeepCopyOfDamagedFile(skipped);
 }
 
-bool Configuration::MoveAside(const std::string& why) {
+void Configuration::KeepCopyOfDamagedFile(const std::vector<std::string>& skipped) {
+  // The next write drops the lines that could not be read; the file as the
+  // user left it is kept beside it so that nothing typed is lost.
+  std::string lines;
+  for (std::size_t i = 0; i < skipped.size() && i < 3; ++i) lines += (i ? "; " : "") + skipped[i];
+  if (skipped.size() > 3) lines += "; ...";
+  const std::string what = std::to_string(skipped.size()) +
+                           (skipped.size() == 1 ? " line" : " lines") + " of " +
+                           filePath_.filename().string() + " could not be read and " +
+                           (skipped.size() == 1 ? "was" : "were") + " skipped (" + lines + ")";
+  fs::path backup;
+  if (FreeBackupName(backup)) {
+    std::error_code ec;
+    if (fs::copy_file(filePath_, backup, fs::copy_options::none, ec)) {
+      loadNotice_ = what + "; the file as it was is kept as " + backup.string();
+      lastError_ = loadNotice_;
+      return;
+    }
+  }
+  // Without a copy the original must not be replaced by the shortened image.
+  writeBlocked_ = true;
+  loadNotice_ = what + "; no copy could be kept, so the file will not be rewritten";
+  lastError_ = loadNotice_;
+}
+
+bool Configuration::FreeBackupName(fs::path& backup) const {
   const std::string base = filePath_.string() + ".bad";
   std::error_code ec;
   for (int i = 1; i < 100; ++i) {
-    fs::path backup = i == 1 ? fs::path(base) : fs::path(base + std::to_string(i));
-    if (fs::exists(backup, ec) || ec) continue;  // an older backup is never overwritten
-    std::string err;
-    if (MoveFileReplacing(filePath_, backup, err)) {
-      lastError_ = filePath_.string() + " was damaged (" + why + "); kept as " + backup.string() +
-                   ", starting with an empty configuration";
-      return true;
-    }
-    break;
+    fs::path candidate = i == 1 ? fs::path(base) : fs::path(base + std::to_string(i));
+    // An older backup is never overwritten; a link counts as taken too.
+    if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
+    backup = std::move(candidate);
+    return true;
+  }
+  return false;
+}
+
+bool Configuration::MoveAside(const std::string& why) {
+  fs::path backup;
+  std::string err;
+  if (FreeBackupName(backup) && MoveFileReplacing(filePath_, backup, err)) {
+    lastError_ = filePath_.string() + " was damaged (" + why + "); kept as " + backup.string() +
+                 ", starting with an empty configuration";
+    loadNotice_ = lastError_;
+    return true;
   }
   writeBlocked_ = true;
   lastError_ = filePath_.string() + " was damaged (" + why +
                ") and could not be moved aside; it will not be overwritten";
+  loadNotice_ = lastError_;
   return false;
 }
 
-bool Configuration::Parse(const std::string& textIn, std::vector<Section>& out,
-                          std::string& error) {
+bool Configuration::Parse(const std::string& textIn, std::vector<Section>& out, std::string& error,
+                          std::vector<std::string>* skipped) {
   std::string_view text(textIn);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte-order mark of editors
   out.clear();
   size_t current = 0;
   int lineNo = 0;
   size_t pos = 0;
+  // Strict (the editor's text): the first line that does not read refuses the
+  // whole text. Lenient (the file): such a line is skipped and every readable
+  // key kept, as INI readers do.
+  auto refuse = [&](std::string why) {
+    if (!skipped) {
+      error = std::move(why);
+      return false;
+    }
+    skipped->push_back(std::move(why));
+    return true;
+  };
+  auto openSection = [&](std::string name) {
+    // A section listed twice is one section, as the lookups see it.
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const Section& s) { return SameName(s.name, name); });
+    if (it == out.end()) it = out.insert(out.end(), Section{std::move(name), {}});
+    current = static_cast<size_t>(it - out.begin());
+  };
   while (pos < text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
@@ -152,22 +209,29 @@ bool Configuration::Parse(const std::string& textIn, std::vector<Section>& out,
     if (pos < text.size())
       pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
     ++lineNo;
-    for (char c : raw) {
-      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-        error = "binary data in line " + std::to_string(lineNo);
-        return false;
-      }
+    const bool control = std::any_of(raw.begin(), raw.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 && c != '\t';
+    });
+    if (control) {
+      if (!refuse("line " + std::to_string(lineNo) + " holds control characters")) return false;
+      continue;
     }
     std::string line = Trim(raw);
     if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']' &&
-        !Trim(std::string_view(line).substr(1, line.size() - 2)).empty()) {
-      std::string name = Trim(std::string_view(line).substr(1, line.size() - 2));
-      // A section listed twice is one section, as the lookups see it.
-      auto it = std::find_if(out.begin(), out.end(),
-                             [&](const Section& s) { return SameName(s.name, name); });
-      if (it == out.end()) it = out.insert(out.end(), Section{name, {}});
-      current = static_cast<size_t>(it - out.begin());
+    if (line.front() == '[') {
+      const bool closed = line.back() == ']';
+      std::string name = Trim(std::string_view(line).substr(1, line.size() - (closed ? 2 : 1)));
+      if (name.empty()) {
+        if (!refuse("line " + std::to_string(lineNo) + " is a section without a name"))
+          return false;
+        continue;
+      }
+      if (!closed) {
+        // The missing bracket is a typing slip: the keys below still belong
+        // to the section the user named.
+        if (!refuse("line " + std::to_string(lineNo) + " lacks its closing ']'")) return false;
+      }
+      openSection(std::move(name));
       continue;
     }
     Entry entry;
@@ -177,8 +241,9 @@ bool Configuration::Parse(const std::string& textIn, std::vector<Section>& out,
       std::string_view l(line);
       entry = Entry{Trim(l.substr(0, eq)), Trim(l.substr(eq + 1)), false};
     } else {
-      error = "line " + std::to_string(lineNo) + " is no section, key=value or comment";
-      return false;
+      if (!refuse("line " + std::to_string(lineNo) + " is no section, key=value or comment"))
+        return false;
+      continue;
     }
     if (out.empty()) out.push_back(Section{});  // lines above the first section
     out[current].entries.push_back(std::move(entry));
@@ -251,6 +316,13 @@ void Configuration::WriteString(const std::string& section, const std::string& k
   std::string k = Trim(Clean(key));
   if (k.empty()) {
     lastError_ = "a value without a key name was not stored";
+    return;
+  }
+  // A key the reader would take for something else (a comment, a section,
+  // a shorter key, the editors' byte-order mark) is never written.
+  if (k.find('=') != std::string::npos || k.front() == ';' || k.front() == '#' ||
+      k.front() == '[' || k.rfind("\xEF\xBB\xBF", 0) == 0) {
+    lastError_ = "the key name \"" + k + "\" cannot be stored in an INI file; not written";
     return;
   }
   std::string v = Clean(value);
@@ -352,7 +424,7 @@ std::string Configuration::Text() const {
 bool Configuration::SetText(const std::string& text) {
   std::vector<Section> parsed;
   std::string why;
-  if (!Parse(text, parsed, why)) {
+  if (!Parse(text, parsed, why, nullptr)) {
     lastError_ = "the edited configuration was not taken: " + why;
     return false;
   }

@@ -15,8 +15,12 @@ namespace corvane {
 class Configuration {
  public:
   /// Loads `<homeFolder>/<programName>.cfg`. A missing file gives an empty
-  /// image; an unreadable or corrupt one gives an empty image and is kept
-  /// aside as "<name>.cfg.bad" (see lastError()).
+  /// image. Lines that do not read (a word without "=", a control
+  /// character) are skipped and every readable key is kept; a copy of the
+  /// file as it was is kept as "<name>.cfg.bad" (then ".bad2", ...). A file
+  /// that cannot be read at all (unopenable, binary, far too large) gives an
+  /// empty image and is moved aside under that name. Either way LoadNotice()
+  /// says so, for the user.
   explicit Configuration(std::filesystem::path homeFolder, std::string programName = "corvane");
   ~Configuration();
   Configuration(const Configuration&) = delete;
@@ -63,6 +67,9 @@ class Configuration {
   bool SetText(const std::string& text);
 
   const std::string& lastError() const { return lastError_; }
+  /// What the user should be told about the file found at construction
+  /// (lines skipped, the file set aside); empty when it read cleanly.
+  const std::string& LoadNotice() const { return loadNotice_; }
 
  private:
   struct Entry {
@@ -80,15 +87,21 @@ class Configuration {
   bool dirty_ = false;
   bool writeBlocked_ = false;  // a damaged file could not be moved aside: never overwrite it
   std::string lastError_;
+  std::string loadNotice_;
 
   Section* FindSection(const std::string& name);
   const Section* FindSection(const std::string& name) const;
   const Entry* FindEntry(const std::string& section, const std::string& key) const;
   Entry* FindEntry(const std::string& section, const std::string& key);
-  /// Reads INI text; false (and `error`) for text that is not a configuration.
-  static bool Parse(const std::string& text, std::vector<Section>& out, std::string& error);
+  /// Reads INI text. With `skipped` null, false (and `error`) for text that
+  /// is not a configuration; otherwise lines that do not read are listed in
+  /// `skipped` and the rest is read.
+  static bool Parse(const std::string& text, std::vector<Section>& out, std::string& error,
+                    std::vector<std::string>* skipped);
   void Load();
   bool MoveAside(const std::string& why);
+  void KeepCopyOfDamagedFile(const std::vector<std::string>& skipped);
+  bool FreeBackupName(std::filesystem::path& backup) const;
 };
 
 }  // namespace corvane

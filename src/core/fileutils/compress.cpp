@@ -62,8 +62,26 @@ fs::path DecompressedFileName(const fs::path& path) {
   return out.replace_extension();
 }
 
+namespace {
+
+// Writing the output would destroy the input it is being made from (a
+// "Copy.Zlib" compressed, a name without extension decompressed).
+bool OutputIsInput(const fs::path& input, const fs::path& output, TransferSizes* sizes) {
+  std::error_code ec;
+  const bool same = input.lexically_normal() == output.lexically_normal() ||
+                    (fs::exists(output, ec) && fs::equivalent(input, output, ec));
+  if (same && sizes)
+    sizes->error = "the output " + output.filename().string() +
+                   " would replace the file being read; rename " + input.filename().string() +
+                   " first";
+  return same;
+}
+
+}  // namespace
+
 bool CompressFile(const fs::path& path, TransferSizes* sizes) {
   TransferSizes local;
+  if (OutputIsInput(path, CompressedFileName(path), sizes)) return false;
   std::string openError;
   UniqueFile in = OpenRegularFile(path, &openError);
   if (!in) {
@@ -116,6 +134,7 @@ bool CompressFile(const fs::path& path, TransferSizes* sizes) {
 
 bool DecompressFile(const fs::path& path, TransferSizes* sizes, std::uint64_t maxBytes) {
   TransferSizes local;
+  if (OutputIsInput(path, DecompressedFileName(path), sizes)) return false;
   RemoveStaleTemporaries(DecompressedFileName(path).parent_path());
   PendingFile out(DecompressedFileName(path));
   bool opened = false;

@@ -31,12 +31,16 @@ bool Expt::SetExcluded(int i, bool excluded) {
 
 void Expt::IncludeAll() {
   for (Scan& s : scans) s.excluded = false;
+  rangeFirst = 1;
+  rangeLast = 0;
 }
 
 void Expt::UseRange(int first, int last) {
   for (int i = 0; i < ScanCount(); ++i) {
     scans[static_cast<std::size_t>(i)].excluded = i + 1 < first || i + 1 > last;
   }
+  rangeFirst = first;
+  rangeLast = last >= ScanCount() ? 0 : last;
 }
 
 int Expt::IncludedCount() const {
@@ -58,7 +62,10 @@ std::vector<std::string> Expt::AddNewFiles(const std::vector<std::string>& newPa
     std::string name = std::filesystem::path(path).filename().string();
     if (!HasFileName(name)) fileNames.push_back(std::move(name));
     if (!HasScan(path)) {
-      scans.push_back(Scan{path, false});
+      // A range that ends before the last file keeps ending there while the
+      // run goes on; a range open at the end takes in the new file.
+      const bool beyondRange = rangeLast > 0 && ScanCount() + 1 > rangeLast;
+      scans.push_back(Scan{path, beyondRange});
       added.push_back(path);
     }
   }

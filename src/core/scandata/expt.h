@@ -34,6 +34,10 @@ class Expt {
   int id = 0;
   /// One entry per file name, in the order of `fileNames`.
   std::vector<Scan> scans;
+  /// The file range last applied with UseRange (1-based); rangeLast 0 means
+  /// "to the last file", so that files written later join the range.
+  int rangeFirst = 1;
+  int rangeLast = 0;
 
   int ScanCount() const { return static_cast<int>(scans.size()); }
 
@@ -48,11 +52,16 @@ class Expt {
   bool IsExcluded(int i) const;
   /// Sets scan i's flag. Returns false (and changes nothing) out of range.
   bool SetExcluded(int i, bool excluded);
-  /// Includes every scan again.
+  /// Includes every scan again; the range is all files again.
   void IncludeAll();
   /// Keeps only files first … last (1-based, inclusive): every other scan is
-  /// excluded, these are included. A range outside the list excludes all.
+  /// excluded, these are included. A range outside the list excludes all. A
+  /// last at or beyond the final file stays open: later files are included;
+  /// otherwise later files are excluded on arrival.
   void UseRange(int first, int last);
+  /// The range as the browser's First and Last fields show it.
+  int RangeFirst() const { return rangeFirst; }
+  int RangeLast() const { return rangeLast > 0 ? rangeLast : ScanCount(); }
   /// Number of scans not excluded.
   int IncludedCount() const;
   /// Full paths of the scans not excluded, in order.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                   6.0 * std::exp(4.4e-13 * kOmega2t1000s) - 1e-6,
                   0.0},
         LimitCase{"above the meniscus", {4.4, 6.0e-7, 1.0}, kOmega2t1000s, 5.99, 0.0},
-        LimitCase{"before the run", {4.4, 6.0e-7, 1.0}, 0.0, 6.5, 1.0}));
+        LimitCase{"before the run", {4.4, 6.0e-7, 1.0}, 0.0, 6.5, 1.0}),
+    [](const auto& i) { return corvane::testing::CaseName(i.param.what); });
 
 // The boundary midpoint (half the plateau) of a slowly diffusing species sits
 // at rm·exp(sω²t) within one pixel, with ω²t taken from the written header.

@@ -36,7 +36,8 @@ struct SmallStore : ::testing::Test {
 };
 
 TEST_F(SmallStore, RawAxesArePaddedOverValidPoints) {
-  TimeCourseAxes a = TimeCourseAxesOf(store, kCourseRaw, 10.0);
+  // The pad setting is a fraction: 0.1 widens each limit by a tenth of itself.
+  TimeCourseAxes a = TimeCourseAxesOf(store, kCourseRaw, 0.1);
   EXPECT_FALSE(a.logBottom);
   EXPECT_EQ(a.curves, 2);
   EXPECT_DOUBLE_EQ(a.bottomMin, 0.9);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include "common/locale.h"
 
 #include <cfloat>
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"6,475", 7, -1.5, true}, StoredCase{"1e400", 7, -1.5, true},
                       StoredCase{"nan", 7, -1.5, true},
                       StoredCase{"99999999999", 7, 99999999999.0, true},
-                      StoredCase{"false", 7, -1.5, false}));
+                      StoredCase{"false", 7, -1.5, false}),
+    [](const auto& i) { return corvane::testing::CaseName(i.param.stored); });
 
 TEST_F(ConfigurationTest, MissingKeysGiveTheDefault) {
   Configuration cfg(home_);
@@ -198,11 +201,92 @@ TEST_P(CorruptFile, IsKeptAsideAndNeverOverwritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptFile,
     ::testing::Values(CorruptCase{"Nul", std::string("[Directory]\nLast\0Directory=x\n", 29)},
-                      CorruptCase{"Binary", std::string("\x1f\x8b\x08\x00\x00\x00", 6)},
-                      CorruptCase{"StrayLine", "[Directory]\nLastDirectory=x\nthis is no key\n"},
-                      CorruptCase{"UnclosedSection", "[Directory\nLastDirectory=x\n"},
-                      CorruptCase{"EmptyKey", "[Directory]\n=x\n"}),
+                      CorruptCase{"Binary", std::string("\x1f\x8b\x08\x00\x00\x00", 6)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct DamagedLineCase {
+  const char* name;
+  std::string content;
+  const char* skippedLine;  ///< what the notice names
+  std::string textAfter;    ///< the image: every readable key kept
+};
+
+class DamagedLines : public testing::HomeFolderTest,
+                     public ::testing::WithParamInterface<DamagedLineCase> {};
+
+// One stray line must not cost the user every other setting.
+TEST_P(DamagedLines, AreSkippedAndTheRestKept) {
+  Spit(home_ / "corvane.cfg.bad", "[Old]\nBackup=1\n");
+  Spit(CfgPath(), GetParam().content);
+  {
+    Configuration cfg(home_);
+    EXPECT_EQ(cfg.Text(), GetParam().textAfter);
+    EXPECT_NE(cfg.LoadNotice().find(GetParam().skippedLine), std::string::npos) << cfg.LoadNotice();
+    EXPECT_NE(cfg.LoadNotice().find("corvane.cfg.bad2"), std::string::npos) << cfg.LoadNotice();
+    cfg.WriteString("Options", "CenterImages", "1");
+  }
+  EXPECT_EQ(Slurp(home_ / "corvane.cfg.bad2"), GetParam().content) << "the file as it was";
+  EXPECT_EQ(Slurp(home_ / "corvane.cfg.bad"), "[Old]\nBackup=1\n");
+  Configuration again(home_);
+  EXPECT_EQ(again.LoadNotice(), "") << "what was written reads cleanly";
+  EXPECT_EQ(again.ReadInteger("Options", "CenterImages", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedLines,
+    ::testing::Values(
+        DamagedLineCase{"WordWithoutEquals",
+                        "[Directory]\nLastDirectory=x\nthis is no key\n[Options]\nA=1\n", "line 3",
+                        "[Directory]\nLastDirectory=x\n\n[Options]\nA=1\n"},
+        DamagedLineCase{"UnclosedSection", "[Directory\nLastDirectory=x\n[Options]\nA=1\n",
+                        "line 1", "[Directory]\nLastDirectory=x\n\n[Options]\nA=1\n"},
+        DamagedLineCase{"EmptyKey", "[Directory]\n=x\nLastDirectory=y\n", "line 2",
+                        "[Directory]\nLastDirectory=y\n"},
+        DamagedLineCase{"ControlCharacter",
+                        "[Directory]\nLast\x01Directory=x\nLastSortDirectory=s\n", "line 2",
+                        "[Directory]\nLastSortDirectory=s\n"},
+        DamagedLineCase{"NamelessSection", "[Directory]\nA=1\n[ ]\nB=2\n", "line 3",
+                        "[Directory]\nA=1\nB=2\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigurationTest, AByteOrderMarkBeforeTheFirstKeyIsNoPartOfIt) {
+  Spit(CfgPath(), "\xEF\xBB\xBFLastValue=7\r\n[UniqueID]\r\nLastValue=3\r\n");
+  {
+    Configuration cfg(home_);
+    EXPECT_EQ(cfg.LoadNotice(), "");
+    EXPECT_EQ(cfg.ReadInteger("", "LastValue", 0), 7);
+    EXPECT_EQ(cfg.NextUniqueNumber(), 4);
+  }
+  Configuration cfg(home_);
+  EXPECT_EQ(cfg.LoadNotice(), "") << "the rewritten file is not set aside";
+  EXPECT_EQ(cfg.ReadInteger("", "LastValue", 0), 7);
+  EXPECT_EQ(cfg.ReadInteger("UniqueID", "LastValue", 0), 4);
+}
+
+// Whatever a caller asks to store, the file written reads back without a
+// skipped line and gives back every key that was written.
+TEST_F(ConfigurationTest, NothingWrittenIsRefusedOnReading) {
+  const std::vector<std::string> keys = {"Plain",           "a=b",   ";semi", "#hash",  "[br]",
+                                         "\xEF\xBB\xBFkey", " pad ", "x]",    "\x01ctl"};
+  std::vector<std::string> stored;
+  {
+    Configuration cfg(home_);
+    for (const std::string& key : keys) {
+      for (const char* section : {"", "Sec", "[Odd", "a]b"}) {
+        cfg.WriteString(section, key, "v=" + key + "\r\n;x");
+        if (cfg.ValueExists(section, key)) stored.push_back(std::string(section) + "/" + key);
+      }
+    }
+  }
+  EXPECT_FALSE(stored.empty());
+  Configuration cfg(home_);
+  EXPECT_EQ(cfg.LoadNotice(), "");
+  for (const std::string& sk : stored) {
+    const std::string section = sk.substr(0, sk.find('/'));
+    const std::string key = sk.substr(sk.find('/') + 1);
+    EXPECT_TRUE(cfg.ValueExists(section, key)) << sk;
+  }
+}
 
 TEST_F(ConfigurationTest, EditedTextReplacesTheImageOnlyWhenItReads) {
   Configuration cfg(home_);
@@ -237,6 +321,32 @@ TEST_F(ConfigurationTest, AFailedWriteLeavesTheOldFileIntact) {
   fs::remove(blocker);
   EXPECT_TRUE(cfg.FlushIfDirty());
   EXPECT_EQ(Slurp(CfgPath()), "[Directory]\nLastDirectory=/new\n");
+}
+
+TEST_F(ConfigurationTest, AConfigurationKeptAsALinkStaysALink) {
+  const fs::path shared = home_ / "shared";
+  fs::create_directory(shared);
+  Spit(shared / "real.cfg", "[Directory]\nLastDirectory=/old\n");
+  fs::create_symlink("shared/real.cfg", CfgPath());
+  {
+    Configuration cfg(home_);
+    EXPECT_EQ(cfg.ReadString("Directory", "LastDirectory", ""), "/old");
+    cfg.WriteString("Directory", "LastDirectory", "/new");
+    ASSERT_TRUE(cfg.Flush()) << cfg.lastError();
+  }
+  EXPECT_TRUE(fs::is_symlink(CfgPath()));
+  EXPECT_EQ(Slurp(shared / "real.cfg"), "[Directory]\nLastDirectory=/new\n");
+  EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{"real.cfg"}) << "no temporary left";
+}
+
+TEST_F(ConfigurationTest, ALoopOfLinksFailsToWriteAndHangsNothing) {
+  fs::create_symlink("b.cfg", home_ / "a.cfg");
+  fs::create_symlink("a.cfg", home_ / "b.cfg");
+  fs::create_symlink("a.cfg", CfgPath());
+  Configuration cfg(home_);
+  cfg.WriteString("Directory", "LastDirectory", "/new");
+  EXPECT_FALSE(cfg.Flush());
+  EXPECT_TRUE(fs::is_symlink(CfgPath()));
 }
 
 TEST_F(ConfigurationTest, AReadOnlyFolderFailsCleanly) {

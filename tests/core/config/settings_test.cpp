@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include <climits>
 #include <cmath>
 #include <sstream>
@@ -101,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         StoredSetting{"MinimumDataSetSize", "junk", &T::MinimumDataSetSize, nullptr, 20},
         StoredSetting{"UseMwGuess", "0.5", nullptr, &T::UseMwGuess, 1},
         StoredSetting{"UseMwGuess", "0", nullptr, &T::UseMwGuess, 0},
-        StoredSetting{"StrictSplice", "-0.001", nullptr, &T::StrictSplice, 1}));
+        StoredSetting{"StrictSplice", "-0.001", nullptr, &T::StrictSplice, 1}),
+    [](const auto& i) {
+      return corvane::testing::CaseName(std::string(i.param.key) + "_" + i.param.stored);
+    });
 
 TEST_F(SettingsTest, KeysMatchWithoutRegardToCase) {
   Configuration cfg(home_);

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "common/casename.h"
 
 #include "discovery/filetypes.h"
 #include "tempdir.h"
@@ -117,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldsCase{{"E0001.RA1"}, false, false},
                       HoldsCase{{"00001.RA9"}, false, false},
                       HoldsCase{{"notes.txt", "README", "RUN1.IP1", "C1.IP1"}, false, true},
-                      HoldsCase{{}, false, false}));
+                      HoldsCase{{}, false, false}),
+    [](const auto& i) {
+      std::string files;
+      for (const std::string& f : i.param.files) files += f + "_";
+      return corvane::testing::CaseName(files + (i.param.extraBareExtension ? "bare" : ""));
+    });
 
 TEST(HoldsScanFiles, ListsTheDirectory) {
   testing::TempDir t;
@@ -172,8 +179,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NodeTexts,
                                            NodeCase{"/data", "/data/a/b/", "/a/b"},
                                            NodeCase{"/data/", "/data/", "/data"},
                                            NodeCase{"/x/XLIDATA/", "/x/XLIDATA/", "/XLIDATA"},
-                                           NodeCase{"/", "/", "/"},
-                                           NodeCase{"/", "/run/", "/run"}));
+                                           NodeCase{"/", "/", "/"}, NodeCase{"/", "/run/", "/run"}),
+                         [](const auto& i) {
+                           const std::string root = i.param.root;
+                           return corvane::testing::CaseName(i.param.dir) + "_from_" +
+                                  corvane::testing::CaseName(root) +
+                                  (root.back() == '/' ? "" : "_noslash");
+                         });
 
 }  // namespace
 }  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -318,7 +320,8 @@ TEST_P(Splice, PointsWithMissingSets) {
 
 INSTANTIATE_TEST_SUITE_P(StrictOrNot, Splice,
                          ::testing::Values(SpliceCase{true, 0.0, false},
-                                           SpliceCase{false, FourScans::kSet0, true}));
+                                           SpliceCase{false, FourScans::kSet0, true}),
+                         [](const auto& i) { return i.param.strict ? "Strict" : "Loose"; });
 
 TEST_F(EngineTest, TenScansUseTheGeneralMode) {
   Grid();
@@ -360,7 +363,12 @@ INSTANTIATE_TEST_SUITE_P(
         PairingCase{{1000, 2000, 3900, 3950, 4000, 4050}, {{0, 2}, {1, 3}, {2, 4}, {3, 5}}},
         // b = 2 is not below 4 − 2: general mode, each scan with its own
         // partner at least two scans back; scans 0 to 2 find none.
-        PairingCase{{1000, 2000, 3000, 3950, 4000}, {{1, 3}, {2, 4}}}));
+        PairingCase{{1000, 2000, 3000, 3950, 4000}, {{1, 3}, {2, 4}}}),
+    [](const auto& i) {
+      std::string name = std::to_string(i.param.times.size()) + "Scans";
+      for (auto [a, b] : i.param.pairs) name += "_" + std::to_string(a) + "to" + std::to_string(b);
+      return name;
+    });
 
 TEST_F(EngineTest, MwGuessSettingChangesTheWindowsAtOnce) {
   Grid();
@@ -610,7 +618,11 @@ TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, SingleSpecies,
                          ::testing::Values(PeakCase{false, false}, PeakCase{true, false},
-                                           PeakCase{false, true}));
+                                           PeakCase{false, true}),
+                         [](const auto& i) {
+                           return std::string(i.param.mwGuess ? "MwGuess" : "NoGuess") +
+                                  (i.param.interference ? "Interference" : "Absorbance");
+                         });
 
 }  // namespace
 }  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -143,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Searches, Nearest,
                                            NearestCase{6.5, 7, 7}, NearestCase{6.6, 7, 7},
                                            NearestCase{8.5, 9, 9}, NearestCase{8.4, 8, 8},
                                            NearestCase{9, -1, 9}, NearestCase{12, -1, 9},
-                                           NearestCase{NAN, -1, -1}));
+                                           NearestCase{NAN, -1, -1}),
+                         [](const auto& i) { return corvane::testing::NumberName(i.param.value); });
 
 TEST(TLUtility, NearestSearchesOnThreePointsAndShortCounts) {
   const V v{1, 2, 3};
@@ -179,6 +182,10 @@ struct RoundCase {
   int digits;
   double expected;
 };
+std::string RoundName(const ::testing::TestParamInfo<RoundCase>& i) {
+  return corvane::testing::NumberName(i.param.x) + "_" +
+         corvane::testing::NumberName(i.param.digits);
+}
 class Significant : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(Significant, Rounds) {
   EXPECT_DOUBLE_EQ(TLUtility::RoundToSignificant(GetParam().x, GetParam().digits),
@@ -190,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Digits, Significant,
                                            RoundCase{100, 3, 100}, RoundCase{0.5, 1, 0.5},
                                            RoundCase{1234, 0, 1000}, RoundCase{1234, -3, 1000},
                                            RoundCase{1234.5678, 10, 1234.5678}, RoundCase{0, 3, 0},
-                                           RoundCase{6.02e23, 2, 6.0e23}));
+                                           RoundCase{6.02e23, 2, 6.0e23}),
+                         RoundName);
 
 class PowerOfTen : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(PowerOfTen, Rounds) {
@@ -203,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Exponents, PowerOfTen,
                                            RoundCase{1250, 2, 1300}, RoundCase{0.126, -2, 0.13},
                                            RoundCase{5.5, 38, 5.5}, RoundCase{5.5, -38, 5.5},
                                            RoundCase{1e300, 0, 1e300},
-                                           RoundCase{-1e300, 0, -1e300}));
+                                           RoundCase{-1e300, 0, -1e300}),
+                         RoundName);
 
 TEST(TLUtility, PaddingSignalToNoiseAndUnits) {
   EXPECT_DOUBLE_EQ(TLUtility::PadUp(-2.0, 0.05), -1.9);

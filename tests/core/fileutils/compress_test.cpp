@@ -93,6 +93,23 @@ TEST(CompressFileTest, CorruptStreamLeavesNoFileAndReturnsNothing) {
   EXPECT_FALSE(fs::exists(dir.path() / "missing"));
 }
 
+// Compressing "Copy.Zlib" or decompressing a name without extension would
+// make the output replace the very file being read.
+TEST(CompressFileTest, AnOutputNamedLikeItsInputIsRefusedAndTheInputKept) {
+  TempFolder dir{"zlib-self"};
+  const std::string packed = Deflate("report text", MAX_WBITS);
+  WriteBytes(dir.path() / "Copy.Zlib", packed);
+  WriteBytes(dir.path() / "notes", packed);
+  TransferSizes c, d;
+  EXPECT_FALSE(CompressFile(dir.path() / "Copy.Zlib", &c));
+  EXPECT_NE(c.error.find("would replace the file being read"), std::string::npos) << c.error;
+  EXPECT_FALSE(DecompressFile(dir.path() / "notes", &d));
+  EXPECT_NE(d.error.find("would replace the file being read"), std::string::npos) << d.error;
+  EXPECT_EQ(ReadBytes(dir.path() / "Copy.Zlib"), packed);
+  EXPECT_EQ(ReadBytes(dir.path() / "notes"), packed);
+  EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"Copy.Zlib", "notes"}));
+}
+
 TEST(CompressFileTest, DecompressionHasACeiling) {
   TempFolder dir{"zlib-ceiling"};
   WriteBytes(dir.path() / "big.Zlib", Deflate(std::string(1 << 20, 'a'), MAX_WBITS));

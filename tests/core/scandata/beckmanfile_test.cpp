@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/casename.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -427,7 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"00001.RA2", 1, 402, 2, 10000, 3.3160E09, 280, 3023.829405, 5.7030,
                                -0.119, 7.3010, 0.0925, "SegB"},
                       RealCase{"xf0011.r00", 1, 875, 1, 50000, 9.047E10, 100, 3299.949894, 6.2210,
-                               -0.403715, 7.0950, 2.00451, ""}));
+                               -0.403715, 7.0950, 2.00451, ""}),
+    [](const auto& i) { return corvane::testing::CaseName(i.param.file); });
 
 }  // namespace
 }  // namespace corvane

@@ -134,6 +134,25 @@ TEST(Expt, ExclusionsAndRange) {
   EXPECT_FALSE(e.IsExcluded(10));
 }
 
+TEST(Expt, ARangeEndingEarlyKeepsEndingThereAsFilesArrive) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 10; ++i) names.push_back(std::to_string(i) + ".RA1");
+  Expt e = CreateDataSets("/d/", "*.RA1", names, Counter()).at(0);
+  e.UseRange(2, 8);
+  e.AddNewFiles({"/d/11.RA1"});
+  EXPECT_TRUE(e.IsExcluded(10));
+  EXPECT_EQ(e.RangeFirst(), 2);
+  EXPECT_EQ(e.RangeLast(), 8);
+  // A range reaching the last file stays open at the end.
+  e.UseRange(3, 11);
+  e.AddNewFiles({"/d/12.RA1"});
+  EXPECT_FALSE(e.IsExcluded(11));
+  EXPECT_EQ(e.RangeLast(), 12);
+  e.IncludeAll();
+  EXPECT_EQ(e.RangeFirst(), 1);
+  EXPECT_EQ(e.RangeLast(), 12);
+}
+
 TEST(Expt, ListsRegularFilesOfADirectory) {
   const fs::path dir = fs::temp_directory_path() / "corvane_scandata_expt_listing";
   fs::remove_all(dir);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "core/config/config_fixture.h"
@@ -249,7 +251,8 @@ TEST_P(FringeJump, ShiftsByWholeFringes) {
 INSTANTIATE_TEST_SUITE_P(Rounding, FringeJump,
                          ::testing::Values(FringeCase{1.52, 2}, FringeCase{0.6, 1},
                                            FringeCase{0.5, 0}, FringeCase{-1.3, -1},
-                                           FringeCase{-0.4, 0}));
+                                           FringeCase{-0.4, 0}),
+                         [](const auto& i) { return corvane::testing::NumberName(i.param.diff); });
 
 TEST(ChannelDataStore, FringeJumpsCompareWithTheCorrectedPredecessor) {
   ChannelDataStore store(3, 2.0, 0.0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 #include "common/locale.h"
 
 #include <clocale>
@@ -19,6 +21,11 @@ struct PictureCase {
 };
 
 class Picture : public ::testing::TestWithParam<PictureCase> {};
+
+std::string PictureName(const ::testing::TestParamInfo<PictureCase>& i) {
+  return corvane::testing::CaseName(i.param.picture) + "_" +
+         corvane::testing::NumberName(i.param.x);
+}
 
 TEST_P(Picture, FormatsLikeTheClassicPictures) {
   EXPECT_EQ(FormatFloat(GetParam().picture, GetParam().x), GetParam().text)
@@ -54,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"0.0;(0.0);zero", -1.25, "(1.3)"}, PictureCase{"0.0;(0.0);zero", 0.01, "zero"},
         PictureCase{"0.0;;zero", -2, "-2.0"}, PictureCase{"", 6.475, "6.475"},
         PictureCase{"0.00", kInf, "INF"}, PictureCase{"0.00", -kInf, "-INF"},
-        PictureCase{"0.00", std::nan(""), "NAN"}));
+        PictureCase{"0.00", std::nan(""), "NAN"}),
+    PictureName);
 
 INSTANTIATE_TEST_SUITE_P(Scientific, Picture,
                          ::testing::Values(PictureCase{"#.#####e+00", 12345.678, "1.23457e+04"},
@@ -67,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Scientific, Picture,
                                            PictureCase{"0.00E-00", 1500, "1.50E03"},
                                            PictureCase{"0.00E-00", 0.015, "1.50E-02"},
                                            PictureCase{"00.0E+0", 1000, "10.0E+2"},
-                                           PictureCase{"0.00E+00", 0, "0.00E+00"}));
+                                           PictureCase{"0.00E+00", 0, "0.00E+00"}),
+                         PictureName);
 
 TEST(FloatText, IsTheShortestTextThatReadsBack) {
   for (double x : {6.475, 1.0E-14, 0.1, -1e10, 1.23456789E-10, std::log(5.0E-14), 5e-324}) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/casename.h"
+
 namespace corvane {
 namespace {
 
@@ -28,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"RUN*.IP?", "RUN0007.IP", false}, MatchCase{"*", "", true},
                       MatchCase{"?", "", false}, MatchCase{"*.*", "a.b", true},
                       MatchCase{"a*b*c", "aXXbYYbc", true}, MatchCase{"a*b*c", "aXXbYYb", false},
-                      MatchCase{"**.RA1", "x.RA1", true}));
+                      MatchCase{"**.RA1", "x.RA1", true}),
+    [](const auto& i) {
+      return corvane::testing::CaseName(std::string(i.param.pattern) + "_" + i.param.name);
+    });
 
 }  // namespace
 }  // namespace corvane
