@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "config/atomicfile.h"
+
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
@@ -86,20 +88,24 @@ bool IsOwnTemporaryName(std::string_view name, long& pid) {
   return true;
 }
 
-std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder) {
-  std::vector<fs::path> removed;
+namespace {
+
+// Removes the files of `folder` whose names `own` accepts (giving the
+// writer's process id, or -1 for none) when they are stale.
+template <typename Own>
+void RemoveStale(const fs::path& folder, Own own, std::vector<fs::path>& removed) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) return removed;
+  if (ec) return;
   const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     const std::string name = it->path().filename().string();
     long pid = -1;
-    if (!IsOwnTemporaryName(name, pid)) continue;
+    if (!own(name, pid)) continue;
     std::error_code typeError;
     // Never a link, a folder or a device of that name: only what we write.
-    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
     const auto modified = fs::last_write_time(it->path(), typeError);
     const bool old = !typeError && modified < dayAgo;
     // A name without a process id is judged by its age alone.
@@ -107,6 +113,33 @@ std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder) {
     if (!old && !orphaned) continue;
     std::error_code removeError;
     if (fs::remove(it->path(), removeError)) removed.push_back(it->path());
+  }
+}
+
+}  // namespace
+
+std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder) {
+  std::vector<fs::path> removed;
+  RemoveStale(folder, IsOwnTemporaryName, removed);
+  // A configuration kept as a link is replaced in the folder of the file it
+  // leads to, under that file's name.
+  for (std::string_view replaced : kReplacedFiles) {
+    const fs::path link = folder / replaced;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(link, ec))) continue;
+    const fs::path target = FollowLinks(link);
+    const std::string prefix = target.filename().string() + ".tmp";
+    if (target.filename().empty()) continue;
+    RemoveStale(
+        target.parent_path(),
+        [&prefix](std::string_view name, long& pid) {
+          if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix ||
+              !AllDigits(name.substr(prefix.size())))
+            return false;
+          pid = Number(name.substr(prefix.size()));
+          return true;
+        },
+        removed);
   }
   return removed;
 }

@@ -20,8 +20,12 @@ bool IsOwnTemporaryName(std::string_view name, long& pid);
 
 /// Removes the temporary files that a crash or a kill left in `folder` (not
 /// below it): regular files with one of the names above whose process no
-/// longer runs, or that were last written more than a day ago. Nothing of
-/// any other name or kind is touched. Returns the files removed.
+/// longer runs, or that were last written more than a day ago. When the
+/// folder's corvane.cfg or Filetypes.cfg is a symbolic link, the
+/// "<target>.tmp<pid>" files beside the file it leads to count as well.
+/// Nothing of any other name or kind is touched. Returns the files removed.
+/// The programs call it for their home folder at start; extraction, sort,
+/// compression and decompression for the folders they write into.
 std::vector<std::filesystem::path> RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace corvane::fileutils

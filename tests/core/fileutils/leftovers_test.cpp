@@ -125,6 +125,19 @@ TEST(RemoveStaleTemporaries, RemovesOrphansAndOldOnesAndNothingElse) {
   EXPECT_TRUE(RemoveStaleTemporaries(d / "absent").empty());
 }
 
+TEST(RemoveStaleTemporaries, AConfigurationKeptAsALinkIsClearedWhereItLeads) {
+  TempFolder home{"leftovers-home"};
+  TempFolder shared{"leftovers-shared"};
+  WriteBytes(shared.path() / "lab.cfg", "[Directory]\n");
+  fs::create_symlink(shared.path() / "lab.cfg", home.path() / "corvane.cfg");
+  WriteBytes(shared.path() / ("lab.cfg.tmp" + kGone), "half");
+  WriteBytes(shared.path() / ("lab.cfg.tmp" + kSelf), "writing");
+  WriteBytes(shared.path() / ("other.cfg.tmp" + kGone), "someone else's");
+  EXPECT_EQ(RemoveStaleTemporaries(home.path()).size(), 1u);
+  EXPECT_EQ(Names(shared.path()),
+            (std::vector<std::string>{"lab.cfg", "lab.cfg.tmp" + kSelf, "other.cfg.tmp" + kGone}));
+}
+
 // Each writer clears the leftovers of earlier crashed runs from the folders
 // it writes into, and its own temporary names carry its process id.
 TEST(RemoveStaleTemporaries, WritersClearTheFoldersTheyUse) {
