@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::filesystem::path path = dir / kNames[pick % 6];
   WriteFile(path, Bytes(data + 1, size - 1));
 
-  BeckmanFile f;
+  // One reader for every input, as the analysis uses it: each read replaces all.
+  static BeckmanFile f;
   f.header.useApparentTime = (pick >> 3) & 1;
   const int bytes = f.ReadScanFile(path, (pick >> 4) % 3);
   Require(bytes == -1 || bytes == static_cast<int>(size - 1), "the result is -1 or the size");
