@@ -136,7 +136,7 @@ class AnalysisSession {
   void SetSettleSeconds(double seconds) { settleSeconds_ = seconds > 0 ? seconds : 0.0; }
   double SettleSeconds() const { return settleSeconds_; }
   /// The one call a live analysis makes at every tick (and after adding new
-  /// names); cheap when nothing changed: one status look per file, no read.
+  /// names); cheap when nothing changed: a status look per file, no read.
   ///
   /// First the files already read are looked at again: when one has grown
   /// or been rewritten and has settled since, every scan is dropped, the
@@ -153,9 +153,10 @@ class AnalysisSession {
   /// least one point is accepted (the first one makes the radial grid) and
   /// its mark cleared; other files stay pending. A file accepted after a
   /// later one was read makes every file be read again, in order.
-  /// When any file was read the update chain runs, the display choice is
-  /// renewed and the entry marked changed. False when reading failed as a
-  /// whole. ScanGeneration() tells whether the scans changed.
+  /// When any settled file was tried (read or not) the update chain runs,
+  /// the display choice is renewed and the entry marked changed. False when
+  /// reading failed as a whole. ScanGeneration() tells whether the scans
+  /// changed.
   bool ProcessFiles();
   /// Grows each time the scans in the engine change (a scan added, or all
   /// read again): a live caller redraws when it differs from the value it
