@@ -141,6 +141,9 @@ int RunWatch(const WatchOptions& o, Context& ctx) {
     }
   };
   auto finish = [&](int status) {
+    // What is not (yet) in the result, and why.
+    for (const FileSkip& skip : session.SkippedFiles())
+      ctx.err << "corvane-cli: watch: " << DisplayName(skip.name) << ": " << skip.reason << "\n";
     if (!o.csv.empty()) WriteDistributionCsv(o.csv, session, 1.0, "watch");
     return status;
   };

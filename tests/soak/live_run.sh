@@ -93,11 +93,34 @@ for i in "${!scans[@]}"; do
   sleep 0.05
 done
 for name in "${pending[@]}"; do complete "$source_run/$name" "$run/$name"; done
+written_seconds=$(date +%s.%N)
 
-# Every scan settled and read.
-sleep "$(calc "$settle * 2 + $interval * 4")"
+# Until every scan has settled and been read: the watch prints a line for
+# each change of its scans, so it is done once it has been quiet for a
+# while with every scan read.
+wait_quiet() {
+  local lines=-1 now tries=0
+  while [ $tries -lt 15 ]; do
+    sleep "$(calc "$settle * 2 + $interval * 5")"
+    now=$(wc -l <"$work/watch.out")
+    if [ "$now" -eq "$lines" ] && [ "$(tail -n 1 "$work/watch.out" | awk '{ print $2 }')" = "$count" ]; then
+      return 0
+    fi
+    lines=$now
+    tries=$((tries + 1))
+  done
+  echo "soak: FAILED: $1, the watch has not read every scan:" >&2
+  tail -n 1 "$work/watch.out" >&2
+  kill -INT "$watch_pid"
+  wait "$watch_pid" || true
+  watch_pid=""
+  cat "$work/watch.err" >&2
+  exit 1
+}
+wait_quiet "after the run was written"
 sample
 rss_after_run=$(rss_kb)
+read_seconds=$(date +%s.%N)
 
 # Rewrites of early scans: each makes the watch drop every scan and read the
 # whole run again; memory must not grow with them.
@@ -110,7 +133,7 @@ for k in $(seq 1 $rewrites); do
   sleep "$(calc "$settle + $interval * 3")"
   sample
 done
-sleep "$(calc "$settle * 2 + $interval * 4")"
+wait_quiet "after the rewrites"
 rss_end=$(rss_kb)
 sample
 
@@ -133,13 +156,16 @@ scans_read=$(tail -n 1 "$work/watch.out" | awk '{ print $2 }')
 updates=$(wc -l <"$work/watch.out")
 printf 'soak: %d scans (%d in two halves, %d cut short and completed), %d rewrites, %s s\n' \
   "$count" "$halves" "$cut_short" "$rewrites" "$duration"
-printf 'soak: watch printed %d updates, read %s scans\n' "$updates" "$scans_read"
+printf 'soak: watch printed %d updates, read %s scans; writing took %s s, the watch was done %s s later\n' \
+  "$updates" "$scans_read" "$(calc "$written_seconds - $start_seconds")" \
+  "$(calc "$read_seconds - $written_seconds")"
 printf 'soak: VmRSS start %d kB, after the run %d kB, after the rewrites %d kB, highest %d kB\n' \
   "$rss_start" "$rss_after_run" "$rss_end" "$rss_max"
 
 failed=0
 if [ "$scans_read" != "$count" ]; then
   echo "soak: FAILED: watch read $scans_read of $count scans" >&2
+  cat "$work/watch.err" >&2
   failed=1
 fi
 if cmp -s "$work/watch.csv" "$work/analyse.csv"; then

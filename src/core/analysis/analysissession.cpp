@@ -196,11 +196,19 @@ bool AnalysisSession::Settled(PendingFile& file, const FileStamp& stamp,
 bool AnalysisSession::ReadFileChanged(std::chrono::steady_clock::time_point now) {
   bool changed = false;
   for (PendingFile& file : pendingFiles_) {
-    if (!file.inStore) continue;
+    // Read files: those in the store, and those the store refused (a scan
+    // cut off inside a number can end in a radius that steps back).
+    const bool refused = !file.pending && !file.inStore && file.looked;
+    if (!file.inStore && !refused) continue;
     const std::optional<FileStamp> stamp = LookAt(fs::path(dataSet_.directory) / file.name);
     // A scan whose file went away keeps its place in the analysis.
     if (!stamp) continue;
-    if (Settled(file, *stamp, now) && !(*stamp == file.read)) changed = true;
+    if (!Settled(file, *stamp, now) || *stamp == file.read) continue;
+    if (file.inStore) {
+      changed = true;
+    } else {
+      file.pending = true;  // read again; in its place in time, if need be
+    }
   }
   return changed;
 }

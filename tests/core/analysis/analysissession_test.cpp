@@ -288,6 +288,31 @@ TEST(LiveSession, ScanThatGrowsAfterReadingIsReadAgainWithANewGrid) {
   ExpectSameAsFinished(session, finished, true);
 }
 
+TEST(LiveSession, ScanRefusedWhileCutInsideANumberIsReadOnceComplete) {
+  const fs::path finished = TempFolder("cut_final");
+  const fs::path dir = TempFolder("cut");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(12), finished, error), 12) << error;
+  fs::copy(finished, dir, fs::copy_options::recursive);
+  // Cut inside the radius of a line: "6.4" after "6.47…" steps back, which
+  // the scan store refuses.
+  const std::string full = testing::ReadBytes(finished / "00006.RA1");
+  std::size_t line = 0;
+  for (int i = 0; i < 300; ++i) line = full.find('\n', line) + 1;
+  testing::WriteBytes(dir / "00006.RA1", full.substr(0, line + 3));
+  AgeAll(dir);
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.ScanDataSetDirectory();
+  EXPECT_EQ(session.ScansRead(), 11);
+  EXPECT_EQ(session.PendingCount(), 0);
+
+  testing::WriteBytes(dir / "00006.RA1", full);
+  session.ProcessFiles();
+  EXPECT_EQ(StoreOrder(session)[5], "00006.RA1");
+  ExpectSameAsFinished(session, finished);
+}
+
 TEST(LiveSession, ScanReadableOnlyAfterLaterOnesTakesItsPlaceInTime) {
   const fs::path finished = TempFolder("late_final");
   const fs::path dir = TempFolder("late");
