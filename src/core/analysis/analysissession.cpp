@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -219,6 +220,7 @@ void AnalysisSession::ForgetScans() {
   meniscusEstimated_ = false;
   for (PendingFile& file : pendingFiles_) {
     file.inStore = false;
+    file.readFailed = false;
     if (ScanFileKindOf(file.name) != ScanFileKind::kNone) file.pending = true;
   }
   ++scanGeneration_;
@@ -241,13 +243,19 @@ AnalysisSession::ReadPass AnalysisSession::ReadPendingFiles(
       NoteSkip(file.name, "not a scan file type the reader knows", false);
       continue;
     }
+    // A file that fails is tried again at every look (its permissions may
+    // change without its size or time), but only a new failure reruns the chain.
+    auto failed = [&](const FileStamp& seen, std::string reason) {
+      if (!file.readFailed || !(seen == file.read)) tried = true;
+      file.readFailed = true;
+      file.read = seen;
+      NoteSkip(file.name, std::move(reason), true);
+    };
     const std::optional<FileStamp> stamp = LookAt(path);
     if (!stamp) {
-      tried = true;
       std::error_code ec;
-      NoteSkip(file.name,
-               fs::exists(path, ec) ? "not a regular file" : "unreadable: the file is missing",
-               true);
+      failed(FileStamp{UINTMAX_MAX, {}},
+             fs::exists(path, ec) ? "not a regular file" : "unreadable: the file is missing");
       continue;
     }
     // Scans reach the engine in time order: nothing after a file still being
@@ -262,7 +270,6 @@ AnalysisSession::ReadPass AnalysisSession::ReadPendingFiles(
       holdBack = true;
       continue;
     }
-    tried = true;
     reader.header.useApparentTime = settings_.ComputeApparentStartTime != 0 ? 1 : 0;
     const int bytes = reader.ReadScanFile(path, dataSet_.channel);
     const std::optional<FileStamp> after = LookAt(path);
@@ -273,16 +280,14 @@ AnalysisSession::ReadPass AnalysisSession::ReadPendingFiles(
       continue;
     }
     if (bytes <= settings_.MinimumDataSetSize) {
-      NoteSkip(file.name,
-               bytes < 0 ? "unreadable: " + reader.lastError()
-                         : "only " + std::to_string(bytes) + " bytes, not more than " +
-                               std::to_string(settings_.MinimumDataSetSize),
-               true);
+      failed(*stamp, bytes < 0 ? "unreadable: " + reader.lastError()
+                               : "only " + std::to_string(bytes) + " bytes, not more than " +
+                                     std::to_string(settings_.MinimumDataSetSize));
       continue;
     }
     // A file still being written can hold its header and no point yet.
     if (reader.pointCount < 1) {
-      NoteSkip(file.name, "no data points yet", true);
+      failed(*stamp, "no data points yet");
       continue;
     }
     // A scan that became readable after later ones were read belongs before
@@ -291,7 +296,7 @@ AnalysisSession::ReadPass AnalysisSession::ReadPendingFiles(
     const unsigned n = unsigned(reader.pointCount);
     if (!gridReady_) {
       if (engine_->CreateX(reader.radius.data(), n) < 0) {
-        NoteSkip(file.name, "the radial grid could not be made from it", true);
+        failed(*stamp, "the radial grid could not be made from it");
         continue;
       }
       gridReady_ = true;
@@ -299,7 +304,9 @@ AnalysisSession::ReadPass AnalysisSession::ReadPendingFiles(
     SedChannelHeader header = reader.header;
     if (header.fileName.empty()) header.fileName = file.name;
     const int index = engine_->AddScan(reader.radius.data(), reader.value.data(), n, header);
+    tried = true;
     file.pending = false;
+    file.readFailed = false;
     file.read = *stamp;
     if (index < 0) {
       NoteSkip(file.name,

@@ -94,8 +94,10 @@ struct PendingFile {
   bool looked = false;
   FileStamp seen;
   std::chrono::steady_clock::time_point seenSince{};
-  /// The file as it was when its scan was read into the store.
+  /// The file as it was when it was last read: into the store, refused by
+  /// it, or (readFailed) not accepted.
   FileStamp read;
+  bool readFailed = false;
 };
 
 /// The analysis of one data set without a window: the pending scan files,
@@ -153,8 +155,9 @@ class AnalysisSession {
   /// least one point is accepted (the first one makes the radial grid) and
   /// its mark cleared; other files stay pending. A file accepted after a
   /// later one was read makes every file be read again, in order.
-  /// When any settled file was tried (read or not) the update chain runs,
-  /// the display choice is renewed and the entry marked changed. False when
+  /// When any settled file was tried (read, or failed in a way it had not
+  /// failed before) the update chain runs, the display choice is renewed
+  /// and the entry marked changed. False when
   /// reading failed as a whole. ScanGeneration() tells whether the scans
   /// changed.
   bool ProcessFiles();

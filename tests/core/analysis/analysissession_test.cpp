@@ -102,6 +102,11 @@ TEST(AnalysisSession, PendingFileTooSmallIsReadOnTheNextPass) {
   EXPECT_FALSE(session.SkippedFiles()[0].reason.empty());
   EXPECT_TRUE(session.SkippedFiles()[0].retried);
   EXPECT_TRUE(session.LastChain().Ran());
+  // Tried again at every pass, but the same failure does not rerun the chain.
+  session.Entry().changed = false;
+  EXPECT_TRUE(session.ProcessFiles());
+  EXPECT_FALSE(session.Entry().changed);
+  EXPECT_EQ(session.PendingCount(), 1);
 
   fs::rename(kept, lastPath);
   EXPECT_EQ(session.ScanDataSetDirectory(), 0);  // the directory is listed once only
