@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/home.h"
+#include "report/reportshot.h"
 #include "corvane_version.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
@@ -35,6 +36,16 @@ struct Options {
       QStringLiteral("Launch an analysis of the first data set, save a picture of its dc/dt tab "
                      "to FILE and quit."),
       QStringLiteral("FILE")};
+  // Report: a picture of the report after copying two graphs, and the report saved as RTF.
+  QCommandLineOption reportShot{
+      QStringLiteral("screenshot-report"),
+      QStringLiteral("Launch an analysis of the first data set, copy its raw-data and dc/dt "
+                     "graphs to the report, save a picture of the report page to FILE and quit."),
+      QStringLiteral("FILE")};
+  QCommandLineOption saveReport{
+      QStringLiteral("save-report"),
+      QStringLiteral("With --screenshot-report: also save the report as RTF to FILE."),
+      QStringLiteral("FILE")};
 
   void AddTo(QCommandLineParser& parser) const {
     parser.setApplicationDescription(QStringLiteral("Corvane: analytical ultracentrifugation"));
@@ -44,6 +55,8 @@ struct Options {
     parser.addOption(root);
     parser.addOption(screenshot);
     parser.addOption(dcdtShot);
+    parser.addOption(reportShot);
+    parser.addOption(saveReport);
   }
 };
 
@@ -95,6 +108,13 @@ int main(int argc, char** argv) {
   try {
     corvane::TAUCSortFrm window(folder, root);
     corvane::InstallAnalysisWindows(window);
+    if (parser.isSet(options.reportShot)) {
+      window.resize(1100, 1500);
+      window.show();
+      corvane::ScheduleReportScreenshot(window, parser.value(options.reportShot),
+                                        parser.value(options.saveReport));
+      return app.exec();
+    }
     if (parser.isSet(dcdtShotOption)) {
       window.resize(1280, 860);
       window.show();

@@ -12,6 +12,7 @@
 #include "analysis/analysissession.h"
 #include "analysis/distfile.h"
 #include "analysis/marks.h"
+#include "analysisreport.h"
 #include "cli.h"
 #include "config/configuration.h"
 #include "config/settings.h"
@@ -39,6 +40,7 @@ struct AnalyseOptions {
   double sFactor = 1.0;
   std::string out;
   std::string csv;
+  std::string report;
   bool json = false;
 };
 
@@ -222,6 +224,13 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
     }
   }
   if (!o.csv.empty()) WriteDistributionCsv(o.csv, session, o.sFactor, "analyse");
+  if (!o.report.empty()) {
+    AnalysisReportInput report{&session.Entry(), r.markers,
+                               session.DataSet().directory + " " + session.DataSet().pattern,
+                               &config, ctx.home};
+    if (!WriteAnalysisReport(report, o.report, error))
+      throw BadInput("analyse: --report: " + error);
+  }
 
   if (o.json) {
     WriteJson(ctx.out, session, r, o);
@@ -254,6 +263,15 @@ CommandRunner SetupAnalyse(CLI::App& app) {
       "Distribution file (.dat) over the range; a folder gets \"<description> g_s.dat\"");
   sub->add_option("--csv", o->csv, "Every valid point of the newest corrected curve as CSV");
   sub->add_flag("--json", o->json, "Write a JSON object for machines");
+  if (ReportAvailable()) {
+    sub->add_option("--report", o->report,
+                    "Report of the analysis, as \"Copy\" makes it: FILE.rtf (appended to when it "
+                    "exists) or FILE.pdf");
+  } else {
+    sub->footer(
+        "--report is not available: this corvane-cli was built without the desktop program "
+        "(CORVANE_GUI=OFF).");
+  }
   return [o](Context& ctx) { return RunAnalyse(*o, ctx); };
 }
 

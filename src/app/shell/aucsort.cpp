@@ -1,6 +1,7 @@
 #include "shell/aucsort.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "discovery/discovery.h"
 #include "discovery/filetypes.h"
 #include "discovery/newfiles.h"
+#include "report/filereporter.h"
 #include "scandata/expt.h"
 #include "shell/analysiswindow.h"
 #include "shell/browserpage.h"
@@ -73,6 +75,15 @@ TAUCSortFrm::TAUCSortFrm(std::filesystem::path homeFolder, const QString& root, 
   MainSheet->Preview->ClearPreview();
 
   setWindowTitle(QStringLiteral("Corvane ") + ProgramBuild());
+
+  try {
+    FileRptFrm = new TFileRptFrm(*config_, homeFolder_, ReportSheet);
+    ReportSheet->layout()->setContentsMargins(0, 0, 0, 0);
+    ReportSheet->layout()->addWidget(FileRptFrm);
+    SetReportTextSink([this](const QByteArray& rtf) { FileRptFrm->LoadInstructions(rtf); });
+  } catch (const std::exception&) {
+    FileRptFrm = nullptr;  // the program goes on without a report
+  }
 
   CreateMenus();
   CenterImagesItem->setChecked(config_->ReadOrCreateBool("Options", "CenterImages", false));
@@ -170,6 +181,7 @@ void TAUCSortFrm::showEvent(QShowEvent* event) {
   // Visiting the report page first realises it before the browser is shown.
   PageControl->setCurrentWidget(ReportSheet);
   PageControl->setCurrentWidget(MainSheet);
+  if (FileRptFrm) FileRptFrm->StartReport();
   if (!StartDirectorySearch(RootCaption()))
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Failed to update sub directory list"));
@@ -187,6 +199,14 @@ void TAUCSortFrm::showEvent(QShowEvent* event) {
     box->setObjectName(QStringLiteral("ConfigurationNotice"));
     box->open();
   }
+}
+
+void TAUCSortFrm::closeEvent(QCloseEvent* event) {
+  if (FileRptFrm && !FileRptFrm->CanClose()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void TAUCSortFrm::PageControlChange(int index) {

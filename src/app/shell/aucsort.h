@@ -23,6 +23,7 @@ class TAnalysisWindow;
 class TBrowserPage;
 class TCustomSettings;
 class TDirBrowser;
+class TFileRptFrm;
 class TFlatPageControl;
 struct DirectorySearchResult;
 
@@ -50,6 +51,8 @@ class TAUCSortFrm : public QMainWindow {
   QWidget* ReportSheet;
   QWidget* CompareSheet;
   QWidget* SimSheet;
+  /// The report host on the "Report" page (null when it could not be made).
+  TFileRptFrm* FileRptFrm = nullptr;
 
   // Menu items.
   QAction* ExitItem;
@@ -139,9 +142,17 @@ class TAUCSortFrm : public QMainWindow {
   void EditConfigItemClick();
   void InstructionsItemClick();
   void AboutItemClick();
+  /// "Instructions for Corvane.Zlib" beside the program, else in the home folder.
+  std::filesystem::path InstructionsPath() const;
+  /// Replaces the report with the compressed instructions document at
+  /// `path` (nothing changes when it is missing or not compressed) and shows
+  /// the "Report" page.
+  void LoadInstructions(const std::filesystem::path& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  /// An unsaved report is offered for saving before the program closes.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateMenus();

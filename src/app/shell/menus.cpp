@@ -146,16 +146,27 @@ void TAUCSortFrm::InstructionsItemClick() {
     ask.SetTitle(QStringLiteral("Caution: This will delete the Report contents."));
     ask.SetInfo(QStringLiteral("Do you want to continue?"));
     if (ask.exec() != QDialog::Accepted) return;
-    std::filesystem::path path = homeFolder_ / "Instructions for Corvane.Zlib";
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && fileutils::IsCompressedFile(path)) {
-      BusyCursor busy;
-      std::optional<std::string> text = fileutils::DecompressToMemory(path);
-      if (text && !text->empty() && reportTextSink_)
-        reportTextSink_(QByteArray(text->data(), static_cast<qsizetype>(text->size())));
-    }
-    PageControl->setCurrentWidget(ReportSheet);
+    LoadInstructions(InstructionsPath());
   });
+}
+
+std::filesystem::path TAUCSortFrm::InstructionsPath() const {
+  const std::filesystem::path name = "Instructions for Corvane.Zlib";
+  const std::filesystem::path beside =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / name;
+  std::error_code ec;
+  return std::filesystem::exists(beside, ec) ? beside : homeFolder_ / name;
+}
+
+void TAUCSortFrm::LoadInstructions(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && fileutils::IsCompressedFile(path)) {
+    BusyCursor busy;
+    std::optional<std::string> text = fileutils::DecompressToMemory(path);
+    if (text && !text->empty() && reportTextSink_)
+      reportTextSink_(QByteArray(text->data(), static_cast<qsizetype>(text->size())));
+  }
+  PageControl->setCurrentWidget(ReportSheet);
 }
 
 void TAUCSortFrm::AboutItemClick() {

@@ -16,6 +16,7 @@
 
 #include "analysis/distfile.h"
 #include "analysis/regionstats.h"
+#include "analysis/reporttext.h"
 #include "charts/chartview.h"
 #include "config/configuration.h"
 #include "config/settings.h"
@@ -431,17 +432,9 @@ bool TDcdtView::SaveDistributionTo(const std::filesystem::path& folder) {
 }
 
 QString TDcdtView::RegionSentence() const {
-  const MarkerPositions m = window_.Markers();
   const TAnData& e = window_.session().Entry();
-  const double r1 = std::min(m.region1, m.region2);
-  const double r2 = std::max(m.region1, m.region2);
-  return QStringLiteral("Signal between ") + Picture("0.00", r1) + QStringLiteral(" S") +
-         QStringLiteral(" and") + QStringLiteral("  ") + Picture("0.00", r2) +
-         QStringLiteral(" S") + QStringLiteral(" = ") + QStringLiteral(" has an Sw of ") +
-         Picture("###.##", e.sw) + QStringLiteral(" and is ") + Picture("0.00", e.fractionPercent) +
-         QStringLiteral("%") + QStringLiteral(" of total signal between ") +
-         Picture("0.00", m.lowRange) + QStringLiteral(" S and ") + Picture("0.00", m.highRange) +
-         QStringLiteral(" S");
+  return QString::fromStdString(
+      corvane::RegionSentence(window_.Markers(), e.sw, e.fractionPercent));
 }
 
 void TDcdtView::AreaBtnClick() {

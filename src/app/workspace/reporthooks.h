@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -17,6 +18,12 @@ struct WorkspaceReport {
   std::function<void(int count)> addLines;
   /// A centred rule of 40 underscores.
   std::function<void()> addRule;
+  /// One paragraph with every style of its own; bold, italic, underlined,
+  /// centred or left-aligned.
+  std::function<void(const QString& text, bool bold, bool italic, bool underline, bool centred)>
+      addStyledText;
+  /// The colour of the text added from now on (set it back to black when done).
+  std::function<void(const QColor& colour)> setTextColour;
   bool Exists() const { return bool(addText); }
 };
 
