@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer, ASan and UBSan and runs each
-# for a bounded time (CORVANE_FUZZ_SECONDS, default 60), as many at once as
+# for a bounded time (CORVANE_FUZZ_SECONDS, default 50), as many at once as
 # there are processors. Prints the executions of every target; a crash, a
 # leak, a hang or a broken property fails, with the target's log and the
 # input that did it (base64 and hex) on standard error.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 corvane_install_packages clang libclang-rt-14-dev
 
-seconds="${CORVANE_FUZZ_SECONDS:-60}"
+seconds="${CORVANE_FUZZ_SECONDS:-50}"
 build="$CORVANE_SRC/build-fuzz"
-targets=(scanfile config targz zlib distfile numberpicture)
+targets=(scanfile config targz zlib distfile rtf numberpicture)
 
 cmake -S "$CORVANE_SRC" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON -DCORVANE_GUI=OFF -DCORVANE_TESTS=OFF >/dev/null

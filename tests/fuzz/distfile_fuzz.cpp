@@ -25,8 +25,7 @@ void ReadDat(std::string_view text) {
 }
 
 // One entry per reader. The other programs' ".csv" and 20-column ".txt"
-// readers go here as they are written (and the RTF reader gets a target of
-// its own, rtf_fuzz.cpp, listed in CMakeLists.txt).
+// readers go here as they are written, with a seed each in seeds.cpp.
 using Reader = void (*)(std::string_view);
 constexpr Reader kReaders[] = {ReadDat};
 

@@ -15,6 +15,8 @@
 #include "config/settings.h"
 #include "core/fileutils/tarwriter.h"
 #include "fuzz/fuzzutil.h"
+#include "report/document.h"
+#include "report/rtfwriter.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -105,6 +107,27 @@ int main(int argc, char** argv) {
     for (const std::string& line : DistributionLines(s, g, 1.0, 15.0)) dat += line + "\r\n";
     Seed(out / "distfile", "g_s.dat", std::string(1, 0) + dat);
     Seed(out / "distfile", "with-sd.dat", std::string(1, 0) + "1.5 0.25 0.01\n2 0.5 0.02\n\n3 x\n");
+  }
+
+  // Reports: one the writer makes, with styles, colours, a bullet and
+  // text outside ASCII, and one in the manner of a word processor.
+  {
+    report::Document doc;
+    report::DocumentBuilder build(doc);
+    build.AddReportRule();
+    build.AddReportText("Analysis started for /data/run 1- 280", true, false, false, false);
+    build.SetReportTextColour({200, 0, 0});
+    build.AddReportText(
+        "Sw 4.36 \xC2\xB1 0.05 S, 20 \xC2\xB0"
+        "C",
+        false, true, true, true);
+    build.AddReportLines(2);
+    doc.paragraphs.back().bullet = true;
+    Seed(out / "rtf", "written.rtf", report::WriteRtf(doc));
+    Seed(out / "rtf", "editor.rtf",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}"
+         "{\\colortbl ;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard\\sa200\\qc\\b "
+         "Report\\b0\\par\\cf1\\i 20\\'b0C \\u177?\\i0\\par{\\*\\generator x;}\\tab done\\par}");
   }
 
   // Number pictures: eight bytes of a double, then the picture.
