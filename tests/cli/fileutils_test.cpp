@@ -128,6 +128,14 @@ TEST_F(FileUtilsCli, EveryCommandRefusesOrSkipsAFifoWithoutBlocking) {
   EXPECT_FALSE(fs::exists(dir.path() / "fifo"));
 }
 
+// The maintenance command the kill test drives: not listed, but it writes.
+TEST_F(FileUtilsCli, HiddenConfigSetWritesTheConfigurationAtOnce) {
+  CliRun set = Run({"config-set", "Crash", "Trial", "7"});
+  ASSERT_EQ(set.code, 0) << set.err;
+  EXPECT_NE(ReadBytes(home.path() / "corvane.cfg").find("[Crash]\nTrial=7\n"), std::string::npos);
+  EXPECT_EQ(Run({"--help"}).out.find("config-set"), std::string::npos);
+}
+
 TEST_F(FileUtilsCli, EveryRunClearsLeftoversOfKilledRunsFromTheHomeFolder) {
   const std::string gone = "99999999";  // above any process id
   WriteBytes(home.path() / ("corvane.cfg.tmp" + gone), "[Directory]\nLast");
