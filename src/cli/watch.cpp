@@ -57,6 +57,8 @@ class StopOnSignal {
   StopOnSignal() {
     stopRequested = 0;
     previousInt_ = std::signal(SIGINT, RequestStop);
+    // A watch started in the background keeps ignoring interrupts.
+    if (previousInt_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
     previousTerm_ = std::signal(SIGTERM, RequestStop);
   }
   ~StopOnSignal() {

@@ -111,7 +111,7 @@ wait_quiet() {
   done
   echo "soak: FAILED: $1, the watch has not read every scan:" >&2
   tail -n 1 "$work/watch.out" >&2
-  kill -INT "$watch_pid"
+  kill -TERM "$watch_pid"
   wait "$watch_pid" || true
   watch_pid=""
   cat "$work/watch.err" >&2
@@ -137,7 +137,7 @@ wait_quiet "after the rewrites"
 rss_end=$(rss_kb)
 sample
 
-kill -INT "$watch_pid"
+kill -TERM "$watch_pid"
 status=0
 wait "$watch_pid" || status=$?
 watch_pid=""
