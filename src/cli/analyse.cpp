@@ -17,9 +17,11 @@
 #include "cli.h"
 #include "config/configuration.h"
 #include "config/settings.h"
+#include "distcsv.h"
 #include "json.h"
 #include "scandata/gofs2004.h"
 #include "sessionoptions.h"
+#include "text/displaytext.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
@@ -84,16 +86,16 @@ void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
   const RealTimeGofS& e = s.Engine();
   const TAnData& entry = s.Entry();
   const UpdateChainResult& chain = s.LastChain();
-  out << "{\n  \"directory\": " << JsonString(s.DataSet().directory)
-      << ",\n  \"pattern\": " << JsonString(s.DataSet().pattern)
-      << ",\n  \"description\": " << JsonString(entry.entryDescription)
+  out << "{\n  \"directory\": " << JsonName(s.DataSet().directory)
+      << ",\n  \"pattern\": " << JsonName(s.DataSet().pattern)
+      << ",\n  \"description\": " << JsonName(entry.entryDescription)
       << ",\n  \"meniscus\": " << JsonNumber(e.meniscus)
       << ",\n  \"meniscus_source\": " << JsonString(r.meniscusSource)
       << ",\n  \"bottom\": " << JsonNumber(e.cellBottom) << ",\n  \"scans_read\": " << s.ScansRead()
       << ",\n  \"scans_skipped\": [";
   bool first = true;
   for (const FileSkip& skip : s.SkippedFiles()) {
-    out << (first ? "\n" : ",\n") << "    {\"file\": " << JsonString(skip.name)
+    out << (first ? "\n" : ",\n") << "    {\"file\": " << JsonName(skip.name)
         << ", \"reason\": " << JsonString(skip.reason) << "}";
     first = false;
   }
@@ -131,13 +133,13 @@ void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r)
   const RealTimeGofS& e = s.Engine();
   const TAnData& entry = s.Entry();
   const UpdateChainResult& chain = s.LastChain();
-  out << "Data set: " << entry.entryDescription << " (" << s.DataSet().directory << " "
-      << s.DataSet().pattern << ")\n";
+  out << "Data set: " << DisplayName(entry.entryDescription) << " ("
+      << DisplayName(s.DataSet().directory) << " " << DisplayName(s.DataSet().pattern) << ")\n";
   out << "Scans read: " << s.ScansRead();
   if (!s.SkippedFiles().empty()) out << ", skipped: " << s.SkippedFiles().size();
   out << "\n";
   for (const FileSkip& skip : s.SkippedFiles())
-    out << "  " << skip.name << ": " << skip.reason << "\n";
+    out << "  " << DisplayName(skip.name) << ": " << skip.reason << "\n";
   out << "Meniscus: " << FormatFloat("0.0000", e.meniscus) << " cm (" << r.meniscusSource
       << "), bottom " << FormatFloat("0.000", e.cellBottom) << " cm\n";
   out << "dc/dt sets: " << chain.dcdtSets << ", averages: " << chain.averages
@@ -159,22 +161,6 @@ void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r)
   } else {
     out << "Peak: the region covers one grid point only\n";
   }
-}
-
-void WriteCsv(const fs::path& path, const AnalysisSession& s, double factor) {
-  const ChannelDataStore* gofs = s.Engine().GofsStore();
-  std::vector<std::string> lines{"grid_index,s_star,value,sd"};
-  if (gofs && gofs->CurveCount() > 0) {
-    const unsigned c = gofs->CurveCount() - 1;
-    for (unsigned i = 0; i < gofs->PointCount(); ++i) {
-      if (gofs->StdDev(c, i) < 0) continue;
-      lines.push_back(std::to_string(i) + "," +
-                      FloatText(factor * RealTimeGofS::SvedbergsFromLnS(gofs->GridValue(i))) + "," +
-                      FloatText(gofs->Value(c, i)) + "," + FloatText(gofs->StdDev(c, i)));
-    }
-  }
-  std::string error;
-  if (!WriteTextLines(path, lines, error)) throw BadInput("analyse: --csv: " + error);
 }
 
 int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
@@ -251,7 +237,7 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
   }
   if (!o.csv.empty()) {
     if (dcdt) {
-      WriteCsv(o.csv, session, o.sFactor);
+      WriteDistributionCsv(o.csv, session, o.sFactor, "analyse");
     } else if (!WriteTextLines(o.csv, MethodCsvLines(r.method), error)) {
       throw BadInput("analyse: --csv: " + error);
     }

@@ -8,6 +8,8 @@
 #include "config/configuration.h"
 #include "config/home.h"
 #include "corvane_version.h"
+#include "fileutils/leftovers.h"
+#include "text/displaytext.h"
 
 namespace corvane::cli {
 
@@ -55,16 +57,19 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     std::optional<std::filesystem::path> home;
     if (!homeOption.empty()) home = std::filesystem::path(homeOption);
     Context ctx{out, err, ChooseHomeFolder(home, ExecutableFolder(argc > 0 ? argv[0] : nullptr))};
+    // What a killed run left half-written in the home folder goes first.
+    fileutils::RemoveStaleTemporaries(ctx.home);
     for (auto& [sub, runner] : runners) {
       if (sub->parsed()) return runner(ctx);
     }
     err << "corvane-cli: no command given\n";
     return kBadInput;
   } catch (const BadInput& e) {
-    err << "corvane-cli: " << e.what() << "\n";
+    // Messages name files: one line, whatever bytes the names hold.
+    err << "corvane-cli: " << DisplayName(e.what()) << "\n";
     return kBadInput;
   } catch (const std::exception& e) {
-    err << "corvane-cli: " << e.what() << "\n";
+    err << "corvane-cli: " << DisplayName(e.what()) << "\n";
     return kAnalysisFailed;
   }
 }

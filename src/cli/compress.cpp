@@ -8,6 +8,7 @@
 
 #include "cli.h"
 #include "fileutils/compress.h"
+#include "text/displaytext.h"
 
 namespace corvane::cli {
 
@@ -15,20 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunTransfer(const std::string& file, bool compress, Context& ctx) {
+int RunTransfer(const std::string& file, bool compress, Context& ctx,
+                std::uint64_t maxBytes = fileutils::kDefaultMaxDecompressedBytes) {
   const fs::path input(file);
   std::error_code ec;
   if (!fs::is_regular_file(input, ec)) throw BadInput("cannot read " + file);
   fileutils::TransferSizes sizes;
   const fs::path output =
       compress ? fileutils::CompressedFileName(input) : fileutils::DecompressedFileName(input);
-  bool ok =
-      compress ? fileutils::CompressFile(input, &sizes) : fileutils::DecompressFile(input, &sizes);
+  bool ok = compress ? fileutils::CompressFile(input, &sizes)
+                     : fileutils::DecompressFile(input, &sizes, maxBytes);
   if (!ok) {
     throw BadInput((compress ? "cannot compress " : "cannot decompress ") + file +
                    (sizes.error.empty() ? std::string() : ": " + sizes.error));
   }
-  ctx.out << output.string() << "\n";
+  ctx.out << DisplayName(output.string()) << "\n";
   ctx.out << "Size in bytes " << sizes.inBytes << "\n";
   ctx.out << "Size out bytes " << sizes.outBytes << "\n";
   return kOk;
@@ -43,11 +45,19 @@ CommandRunner SetupCompress(CLI::App& app) {
 }
 
 CommandRunner SetupDecompress(CLI::App& app) {
-  auto file = std::make_shared<std::string>();
+  struct Options {
+    std::string file;
+    std::uint64_t maxBytes = fileutils::kDefaultMaxDecompressedBytes;
+  };
+  auto o = std::make_shared<Options>();
   CLI::App* sub = app.add_subcommand(
       "decompress", "Decompress a .Zlib FILE into FILE's name without its extension");
-  sub->add_option("FILE", *file, "Compressed file")->required();
-  return [file](Context& ctx) { return RunTransfer(*file, false, ctx); };
+  sub->add_option("FILE", o->file, "Compressed file")->required();
+  sub->add_option("--max-size", o->maxBytes,
+                  "Ceiling on the decompressed size in bytes (default 2 GiB); a larger output "
+                  "is stopped and removed")
+      ->check(CLI::PositiveNumber);
+  return [o](Context& ctx) { return RunTransfer(o->file, false, ctx, o->maxBytes); };
 }
 
 const CommandRegistrar compressRegistrar("compress", SetupCompress);

@@ -9,6 +9,7 @@
 #include "discovery/discovery.h"
 #include "discovery/filetypes.h"
 #include "json.h"
+#include "text/displaytext.h"
 
 namespace corvane::cli {
 
@@ -36,17 +37,17 @@ int RunDiscover(const DiscoverOptions& o, Context& ctx) {
   state.ApplySearch(SearchDirectories(state.Root()), [&lastId] { return ++lastId; });
 
   if (o.json) {
-    ctx.out << "{\"root\": " << JsonString(state.Root()) << ", \"directories\": [";
+    ctx.out << "{\"root\": " << JsonName(state.Root()) << ", \"directories\": [";
     const char* nodeSep = "";
     for (const DataDirectoryNode& node : state.Nodes()) {
-      ctx.out << nodeSep << "\n  {\"directory\": " << JsonString(node.directory)
-              << ", \"text\": " << JsonString(node.text) << ", \"dataSets\": [";
+      ctx.out << nodeSep << "\n  {\"directory\": " << JsonName(node.directory)
+              << ", \"text\": " << JsonName(node.text) << ", \"dataSets\": [";
       nodeSep = ",";
       const char* setSep = "";
       for (int id : node.dataSetIds) {
         const Expt* e = state.FindDataSet(id);
-        ctx.out << setSep << "\n    {\"description\": " << JsonString(e->description)
-                << ", \"pattern\": " << JsonString(e->pattern) << ", \"channel\": " << e->channel
+        ctx.out << setSep << "\n    {\"description\": " << JsonName(e->description)
+                << ", \"pattern\": " << JsonName(e->pattern) << ", \"channel\": " << e->channel
                 << ", \"files\": " << e->ScanCount() << "}";
         setSep = ",";
       }
@@ -57,15 +58,17 @@ int RunDiscover(const DiscoverOptions& o, Context& ctx) {
   }
 
   if (state.Nodes().empty()) {
-    ctx.out << "No directories with AUC data files below " << state.Root() << "\n";
+    ctx.out << "No directories with AUC data files below " << DisplayName(state.Root()) << "\n";
     return kOk;
   }
   for (const DataDirectoryNode& node : state.Nodes()) {
-    ctx.out << node.text << "\t" << node.directory << "\n";
+    // A name holding a line break or a tab must not break the columns.
+    ctx.out << DisplayName(node.text) << "\t" << DisplayName(node.directory) << "\n";
     for (int id : node.dataSetIds) {
       const Expt* e = state.FindDataSet(id);
-      ctx.out << "  " << e->description << "\t" << e->pattern << "\tchannel " << e->channel << "\t"
-              << e->ScanCount() << (e->ScanCount() == 1 ? " file" : " files") << "\n";
+      ctx.out << "  " << DisplayName(e->description) << "\t" << DisplayName(e->pattern)
+              << "\tchannel " << e->channel << "\t" << e->ScanCount()
+              << (e->ScanCount() == 1 ? " file" : " files") << "\n";
     }
   }
   return kOk;

@@ -8,6 +8,7 @@
 
 #include "cli.h"
 #include "fileutils/tarhandler.h"
+#include "text/displaytext.h"
 
 namespace corvane::cli {
 
@@ -29,24 +30,27 @@ int RunExtract(const ExtractOptions& options, Context& ctx) {
 
   fileutils::TarExtractOptions extract;
   extract.maxDecompressedBytes = options.maxBytes;
-  extract.progress = [&ctx](const std::string& line) { ctx.err << line << "\n"; };
-  ctx.err << "Extracting files from " << archive.filename().string() << "\n";
+  extract.progress = [&ctx](const std::string& line) { ctx.err << DisplayName(line) << "\n"; };
+  ctx.err << "Extracting files from " << DisplayName(archive.filename().string()) << "\n";
   fileutils::TarExtractResult result = fileutils::ExtractBeckmanTarGz(archive, extract);
 
-  for (const std::string& line : result.skipped) ctx.err << "corvane-cli: " << line << "\n";
+  for (const std::string& line : result.ignored)
+    ctx.err << "corvane-cli: " << DisplayName(line) << "\n";
+  for (const std::string& line : result.skipped)
+    ctx.err << "corvane-cli: " << DisplayName(line) << "\n";
   if (!result.ok) {
-    ctx.err << "corvane-cli: " << result.errorText;
-    if (!result.detail.empty()) ctx.err << " (" << result.detail << ")";
+    ctx.err << "corvane-cli: " << DisplayName(result.errorText);
+    if (!result.detail.empty()) ctx.err << " (" << DisplayName(result.detail) << ")";
     ctx.err << "\n";
     if (result.written > 0) {
       ctx.err << "corvane-cli: " << result.written << " files written before the failure stay in "
-              << result.baseDirectory.string() << "\n";
+              << DisplayName(result.baseDirectory.string()) << "\n";
     }
     return result.errorText.rfind("Failed to create path: ", 0) == 0 ? kAnalysisFailed : kBadInput;
   }
-  ctx.out << result.countText << "\n";
+  ctx.out << DisplayName(result.countText) << "\n";
   ctx.out << result.written << " written, " << result.alreadyPresent << " already present, below "
-          << result.baseDirectory.string() << "\n";
+          << DisplayName(result.baseDirectory.string()) << "\n";
   // Entries refused for their names make the archive partly unreadable input.
   return result.skipped.empty() ? kOk : kBadInput;
 }

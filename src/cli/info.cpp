@@ -10,6 +10,7 @@
 #include "cli.h"
 #include "json.h"
 #include "scandata/beckmanfile.h"
+#include "text/displaytext.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
@@ -26,10 +27,10 @@ struct InfoOptions {
 void WriteText(std::ostream& out, const std::string& file, const BeckmanFile& f) {
   const SedChannelHeader& h = f.header;
   const ScanFileKind kind = ScanFileKindOf(file);
-  out << "file: " << file << "\n"
+  out << "file: " << DisplayName(file) << "\n"
       << "type: " << KindName(kind) << " (dataType " << f.dataType << ")\n"
-      << "lineOne: " << h.lineOne << "\n"
-      << "lineTwo: " << h.lineTwo << "\n"
+      << "lineOne: " << DisplayText(h.lineOne) << "\n"
+      << "lineTwo: " << DisplayText(h.lineTwo) << "\n"
       << "headerDataType: " << h.dataType << "\n"
       << "cell: " << h.cell << "\n"
       << "temperature: " << FloatText(h.temperature) << " C\n"
@@ -41,7 +42,7 @@ void WriteText(std::ostream& out, const std::string& file, const BeckmanFile& f)
       << "time: " << FloatText(h.time) << " s ("
       << (h.useApparentTime != 0 ? "apparent" : "recorded") << ")\n";
   if (h.dataType == 3) out << "lineOneNumber: " << FloatText(h.lineOneNumber) << "\n";
-  out << "description: " << h.description << "\n"
+  out << "description: " << DisplayText(h.description) << "\n"
       << "points: " << f.pointCount << "\n";
   if (f.pointCount > 0) {
     out << "firstRadius: " << FloatText(f.radius[0]) << " cm\n"
@@ -52,7 +53,7 @@ void WriteText(std::ostream& out, const std::string& file, const BeckmanFile& f)
 
 void WriteJson(std::ostream& out, const std::string& file, const BeckmanFile& f) {
   const SedChannelHeader& h = f.header;
-  out << "{\"file\": " << JsonString(file)
+  out << "{\"file\": " << JsonName(file)
       << ", \"type\": " << JsonString(KindName(ScanFileKindOf(file)))
       << ", \"dataType\": " << f.dataType << ", \"lineOne\": " << JsonString(h.lineOne)
       << ", \"lineTwo\": " << JsonString(h.lineTwo) << ", \"headerDataType\": " << h.dataType
@@ -86,7 +87,7 @@ int RunInfo(const InfoOptions& o, Context& ctx) {
       error = reader.lastError();
     }
     if (!error.empty()) {
-      ctx.err << "corvane-cli: info: " << file << ": " << error << "\n";
+      ctx.err << "corvane-cli: info: " << DisplayName(file) << ": " << error << "\n";
       status = kBadInput;
       continue;
     }

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "text/displaytext.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
 
-std::string JsonString(const std::string& s) {
+std::string JsonString(const std::string& text) {
+  const std::string s = IsValidUtf8(text) ? text : DisplayText(text);
   std::string out = "\"";
   for (char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
@@ -38,6 +40,10 @@ std::string JsonString(const std::string& s) {
     }
   }
   return out + "\"";
+}
+
+std::string JsonName(const std::string& name) {
+  return JsonString(EscapeInvalidUtf8(name));
 }
 
 std::string JsonNumber(double x) {

@@ -9,6 +9,7 @@
 #include "cli.h"
 #include "discovery/filetypes.h"
 #include "fileutils/sortdir.h"
+#include "text/displaytext.h"
 
 namespace corvane::cli {
 
@@ -39,17 +40,18 @@ int RunSort(const SortOptions& options, Context& ctx) {
 
   fileutils::SortResult result = fileutils::SortDirectory(directory, patterns);
   for (const fs::path& copy : result.copied) {
-    ctx.out << "Copied " << fs::path(copy).make_preferred().string() << "\n";
+    ctx.out << "Copied " << DisplayName(fs::path(copy).make_preferred().string()) << "\n";
   }
   if (!result.ok) {
-    if (!result.errorText.empty()) ctx.err << "corvane-cli: " << result.errorText << "\n";
-    ctx.err << "corvane-cli: " << result.failureText;
-    if (!result.detail.empty()) ctx.err << " (" << result.detail << ")";
+    if (!result.errorText.empty())
+      ctx.err << "corvane-cli: " << DisplayName(result.errorText) << "\n";
+    ctx.err << "corvane-cli: " << DisplayName(result.failureText);
+    if (!result.detail.empty()) ctx.err << " (" << DisplayName(result.detail) << ")";
     ctx.err << "\n";
     return result.errorText.empty() ? kBadInput : kAnalysisFailed;
   }
-  ctx.out << "Sorted " << result.directoryText << ": " << result.copied.size() << " copied, "
-          << result.alreadyPresent << " already present\n";
+  ctx.out << "Sorted " << DisplayName(result.directoryText) << ": " << result.copied.size()
+          << " copied, " << result.alreadyPresent << " already present\n";
   return kOk;
 }
 

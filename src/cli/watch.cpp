@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,8 +19,10 @@
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "discovery/newfiles.h"
+#include "distcsv.h"
 #include "scandata/expt.h"
 #include "sessionoptions.h"
+#include "text/displaytext.h"
 #include "text/number_picture.h"
 
 namespace corvane::cli {
@@ -36,7 +39,38 @@ struct WatchOptions {
   double interval = 10.0;
   std::optional<int> untilScans;
   std::optional<double> timeout;
+  double settle = kLiveSettleSeconds;
+  std::string csv;
   SessionOptions session;
+};
+
+// Interrupt and terminate end a watch as its end conditions do, so that the
+// final distribution is still written.
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void RequestStop(int) {
+  stopRequested = 1;
+}
+
+class StopOnSignal {
+ public:
+  StopOnSignal() {
+    stopRequested = 0;
+    previousInt_ = std::signal(SIGINT, RequestStop);
+    // A watch started in the background keeps ignoring interrupts.
+    if (previousInt_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+    previousTerm_ = std::signal(SIGTERM, RequestStop);
+  }
+  ~StopOnSignal() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  StopOnSignal(const StopOnSignal&) = delete;
+  StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+ private:
+  void (*previousInt_)(int);
+  void (*previousTerm_)(int);
 };
 
 // A run being watched may have written nothing yet: the data set starts empty.
@@ -98,33 +132,50 @@ int RunWatch(const WatchOptions& o, Context& ctx) {
   };
 
   const Clock::time_point start = Clock::now();
-  int shownScans = -1;
+  std::uint64_t shownGeneration = 0;
   auto update = [&] {
     placeMeniscus();
-    if (session.ScansRead() != shownScans) {
-      shownScans = session.ScansRead();
-      if (shownScans > 0) PrintLine(ctx.out, session, markers);
+    // A scan that grew after it was read changes the result without
+    // changing the count.
+    if (session.ScanGeneration() != shownGeneration) {
+      shownGeneration = session.ScanGeneration();
+      if (session.ScansRead() > 0) PrintLine(ctx.out, session, markers);
     }
   };
+  auto finish = [&](int status) {
+    // What is not (yet) in the result, and why.
+    for (const FileSkip& skip : session.SkippedFiles())
+      ctx.err << "corvane-cli: watch: " << DisplayName(skip.name) << ": " << skip.reason << "\n";
+    if (!o.csv.empty()) WriteDistributionCsv(o.csv, session, 1.0, "watch");
+    return status;
+  };
 
+  StopOnSignal stopOnSignal;
+  session.SetSettleSeconds(o.settle);
   session.ScanDataSetDirectory();
   update();
   const auto interval = std::chrono::duration<double>(o.interval);
   while (true) {
-    if (o.untilScans && session.ScansRead() >= *o.untilScans) return kOk;
+    if (o.untilScans && session.ScansRead() >= *o.untilScans) return finish(kOk);
     if (o.timeout && Clock::now() - start >= std::chrono::duration<double>(*o.timeout)) {
-      if (!o.untilScans) return kOk;
+      if (!o.untilScans) return finish(kOk);
       ctx.err << "corvane-cli: watch: timed out with " << session.ScansRead() << " of "
               << *o.untilScans << " scans\n";
-      return kAnalysisFailed;
+      return finish(kAnalysisFailed);
     }
-    std::this_thread::sleep_for(interval);
+    // Sleep in short steps so that an interrupt ends the watch at once.
+    const Clock::time_point wake =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(interval);
+    while (!stopRequested && Clock::now() < wake)
+      std::this_thread::sleep_for(
+          std::min<Clock::duration>(wake - Clock::now(), std::chrono::milliseconds(50)));
+    if (stopRequested) return finish(kOk);
 
     std::vector<std::string> known;
     for (const PendingFile& f : session.PendingFiles()) known.push_back(f.name);
     NewFilesPoll poll = ListNewFiles(session.DataSet().directory, o.pattern, known);
     if (!poll.listed) {
-      ctx.err << "corvane-cli: watch: cannot list " << o.directory << "\n";
+      ctx.err << "corvane-cli: watch: cannot list " << DisplayName(o.directory) << "\n";
       continue;
     }
     std::vector<std::string> names;
@@ -132,12 +183,10 @@ int RunWatch(const WatchOptions& o, Context& ctx) {
       names.push_back(fs::path(path).filename().string());
     // Scans reach the engine in time order, which is the instrument's name order.
     std::sort(names.begin(), names.end());
-    bool added = false;
-    for (const std::string& name : names) added = session.AddPendingFile(name) || added;
-    if (added || session.PendingCount() > 0) {
-      session.ProcessFiles();
-      update();
-    }
+    for (const std::string& name : names) session.AddPendingFile(name);
+    // Every tick: pending files may have settled, read ones may have grown.
+    session.ProcessFiles();
+    update();
   }
 }
 
@@ -158,6 +207,12 @@ CommandRunner SetupWatch(CLI::App& app) {
       ->check(CLI::PositiveNumber);
   sub->add_option("--timeout", o->timeout, "Stop after this many seconds")
       ->check(CLI::Range(0.0, 1.0e7));
+  sub->add_option("--settle", o->settle,
+                  "Seconds a scan file must lie unchanged before it is read (default 2)")
+      ->check(CLI::Range(0.0, 3600.0));
+  sub->add_option("--csv", o->csv,
+                  "When the watch ends (also on interrupt), write the newest distribution "
+                  "as analyse --csv does");
   AddSessionOptions(sub, o->session);
   return [o](Context& ctx) { return RunWatch(*o, ctx); };
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/examplerun.h"
 #include "test_paths.h"
 
 namespace corvane::cli {
@@ -163,6 +164,7 @@ TEST(CliWatch, ReadsNewScansUntilEnoughArrived) {
     char name[16];
     std::snprintf(name, sizeof name, "%05d.RA1", i);
     fs::copy_file(fs::path(Example()) / name, run / name);
+    testing::MakeOld(run / name);
   }
   const Result r = RunCli(home, {"watch", run.string(), "--pattern", "*.RA1", "--interval", "0.01",
                                  "--until-scans", "30", "--mw-guess", "66000"});
@@ -175,6 +177,28 @@ TEST(CliWatch, ReadsNewScansUntilEnoughArrived) {
   EXPECT_EQ(late.status, 1);
   EXPECT_NE(late.err.find("timed out with 30 of 31 scans"), std::string::npos) << late.err;
   EXPECT_EQ(RunCli(home, {"watch", (run / "absent").string(), "--pattern", "*.RA1"}).status, 2);
+}
+
+TEST(CliWatch, FinalDistributionEqualsTheOneShotAnalysis) {
+  const fs::path home = Fresh("watch_csv_home");
+  const fs::path run = Fresh("watch_csv_run");
+  const fs::path out = Fresh("watch_csv_out");
+  // Fresh copies: with no settle time they are read as they stand.
+  for (int i = 1; i <= 25; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%05d.RA1", i);
+    fs::copy_file(fs::path(Example()) / name, run / name);
+  }
+  const Result watched = RunCli(
+      home, {"watch", run.string(), "--pattern", "*.RA1", "--interval", "0.01", "--settle", "0",
+             "--until-scans", "25", "--mw-guess", "66000", "--csv", (out / "watch.csv").string()});
+  ASSERT_EQ(watched.status, 0) << watched.err;
+  const Result once = RunCli(home, {"analyse", run.string(), "--pattern", "*.RA1", "--mw-guess",
+                                    "66000", "--csv", (out / "analyse.csv").string()});
+  ASSERT_EQ(once.status, 0) << once.err;
+  const std::string csv = Slurp(out / "watch.csv");
+  EXPECT_GT(std::count(csv.begin(), csv.end(), '\n'), 100);
+  EXPECT_EQ(csv, Slurp(out / "analyse.csv"));
 }
 
 }  // namespace

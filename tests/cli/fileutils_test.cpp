@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -96,6 +98,51 @@ TEST_F(FileUtilsCli, CompressAndDecompressRoundTrip) {
   EXPECT_EQ(bad.code, kBadInput);
   EXPECT_FALSE(fs::exists(dir.path() / "bad"));
   EXPECT_EQ(Run({"compress", (dir.path() / "absent").string()}).code, kBadInput);
+
+  // A megabyte of zeros is a few kilobytes compressed: above the ceiling
+  // the output stops and is removed.
+  WriteBytes(dir.path() / "zeros.RTF", std::string(1 << 20, '\0'));
+  ASSERT_EQ(Run({"compress", (dir.path() / "zeros.RTF").string()}).code, 0);
+  fs::remove(dir.path() / "zeros.RTF");
+  CliRun big = Run({"decompress", (dir.path() / "zeros.Zlib").string(), "--max-size", "65536"});
+  EXPECT_EQ(big.code, kBadInput);
+  EXPECT_NE(big.err.find("exceeds 65536 bytes"), std::string::npos) << big.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "zeros"));
+}
+
+TEST_F(FileUtilsCli, EveryCommandRefusesOrSkipsAFifoWithoutBlocking) {
+  for (const char* name : {"00002.RA1", "fifo.Zlib", "fifo.RTF", "fifo.tar.gz"})
+    ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0600), 0);
+  WriteBytes(dir.path() / "00001.RA1", scan);
+  ::alarm(30);  // a blocking open would end the test program here
+  EXPECT_EQ(Run({"info", (dir.path() / "00002.RA1").string()}).code, kBadInput);
+  EXPECT_EQ(Run({"info", "--json", (dir.path() / "00002.RA1").string()}).code, kBadInput);
+  EXPECT_EQ(Run({"decompress", (dir.path() / "fifo.Zlib").string()}).code, kBadInput);
+  EXPECT_EQ(Run({"compress", (dir.path() / "fifo.RTF").string()}).code, kBadInput);
+  EXPECT_EQ(Run({"extract", (dir.path() / "fifo.tar.gz").string()}).code, kBadInput);
+  CliRun sorted = Run({"sort", dir.path().string()});
+  EXPECT_EQ(sorted.code, 0) << sorted.err;
+  EXPECT_NE(sorted.out.find("1 copied"), std::string::npos) << sorted.out;
+  EXPECT_EQ(Run({"discover", dir.path().string()}).code, 0);
+  ::alarm(0);
+  EXPECT_FALSE(fs::exists(dir.path() / "fifo"));
+}
+
+// The maintenance command the kill test drives: not listed, but it writes.
+TEST_F(FileUtilsCli, HiddenConfigSetWritesTheConfigurationAtOnce) {
+  CliRun set = Run({"config-set", "Crash", "Trial", "7"});
+  ASSERT_EQ(set.code, 0) << set.err;
+  EXPECT_NE(ReadBytes(home.path() / "corvane.cfg").find("[Crash]\nTrial=7\n"), std::string::npos);
+  EXPECT_EQ(Run({"--help"}).out.find("config-set"), std::string::npos);
+}
+
+TEST_F(FileUtilsCli, EveryRunClearsLeftoversOfKilledRunsFromTheHomeFolder) {
+  const std::string gone = "99999999";  // above any process id
+  WriteBytes(home.path() / ("corvane.cfg.tmp" + gone), "[Directory]\nLast");
+  WriteBytes(home.path() / ("Filetypes.cfg.tmp" + gone), "0*.RA1\n");
+  WriteBytes(home.path() / "corvane.cfg.tmpnotes", "the user's");
+  ASSERT_EQ(Run({"info", (dir.path() / "absent.RA1").string()}).code, kBadInput);
+  EXPECT_EQ(FilesBelow(home.path()), (std::vector<std::string>{"corvane.cfg.tmpnotes"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,7 +15,15 @@ namespace corvane::testing {
 inline const std::filesystem::path kAbsorbanceRun =
     std::filesystem::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1";
 
-/// Copies scans first … first+count−1 of the example absorbance run into `dir`.
+/// Gives `file` a modification time an hour ago: a scan the instrument
+/// finished long since, which a live analysis reads at its first look.
+inline void MakeOld(const std::filesystem::path& file) {
+  std::filesystem::last_write_time(
+      file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+/// Copies scans first … first+count−1 of the example absorbance run into
+/// `dir`, as finished scans (see MakeOld).
 inline void CopyScans(const std::filesystem::path& dir, int first, int count) {
   std::filesystem::create_directories(dir);
   for (int i = first; i < first + count; ++i) {
@@ -23,6 +32,7 @@ inline void CopyScans(const std::filesystem::path& dir, int first, int count) {
     ASSERT_TRUE(std::filesystem::exists(kAbsorbanceRun / name)) << name;
     std::filesystem::copy_file(kAbsorbanceRun / name, dir / name,
                                std::filesystem::copy_options::overwrite_existing);
+    MakeOld(dir / name);
   }
 }
 

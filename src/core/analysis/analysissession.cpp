@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -106,7 +107,9 @@ AnalysisSession::~AnalysisSession() = default;
 bool AnalysisSession::AddPendingFile(const std::string& name) {
   for (const PendingFile& f : pendingFiles_)
     if (f.name == name) return false;
-  pendingFiles_.push_back({name, true});
+  PendingFile file;
+  file.name = name;
+  pendingFiles_.push_back(std::move(file));
   return true;
 }
 
@@ -154,56 +157,181 @@ void AnalysisSession::ClearSkip(const std::string& name) {
   std::erase_if(skipped_, [&name](const FileSkip& s) { return s.name == name; });
 }
 
+namespace {
+
+// Size and modification time of a regular file; nothing for a missing file
+// or anything else (a FIFO is never opened).
+std::optional<FileStamp> LookAt(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::status(path, ec))) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  stamp.modified = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+}  // namespace
+
+bool AnalysisSession::Settled(PendingFile& file, const FileStamp& stamp,
+                              std::chrono::steady_clock::time_point now) const {
+  const std::chrono::duration<double> settle(settleSeconds_);
+  if (!file.looked || !(stamp == file.seen)) {
+    const bool firstLook = !file.looked;
+    file.looked = true;
+    file.seen = stamp;
+    file.seenSince = now;
+    if (settleSeconds_ <= 0) return true;
+    // A file that changed since the previous look may still be growing; one
+    // seen for the first time is judged by its age alone.
+    return firstLook && fs::file_time_type::clock::now() - stamp.modified >= settle;
+  }
+  if (settleSeconds_ <= 0) return true;
+  // Unchanged since a look at least the settle time ago counts even when the
+  // modification time looks young: the instrument's clock may run ahead.
+  return now - file.seenSince >= settle ||
+         fs::file_time_type::clock::now() - stamp.modified >= settle;
+}
+
+bool AnalysisSession::ReadFileChanged(std::chrono::steady_clock::time_point now) {
+  bool changed = false;
+  for (PendingFile& file : pendingFiles_) {
+    // Read files: those in the store, and those the store refused (a scan
+    // cut off inside a number can end in a radius that steps back).
+    const bool refused = !file.pending && !file.inStore && file.looked;
+    if (!file.inStore && !refused) continue;
+    const std::optional<FileStamp> stamp = LookAt(fs::path(dataSet_.directory) / file.name);
+    // A scan whose file went away keeps its place in the analysis.
+    if (!stamp) continue;
+    if (!Settled(file, *stamp, now) || *stamp == file.read) continue;
+    if (file.inStore) {
+      changed = true;
+    } else {
+      file.pending = true;  // read again; in its place in time, if need be
+    }
+  }
+  return changed;
+}
+
+void AnalysisSession::ForgetScans() {
+  engine_->ClearChannelData();
+  gridReady_ = false;
+  meniscusEstimated_ = false;
+  for (PendingFile& file : pendingFiles_) {
+    file.inStore = false;
+    file.readFailed = false;
+    if (ScanFileKindOf(file.name) != ScanFileKind::kNone) file.pending = true;
+  }
+  ++scanGeneration_;
+}
+
+AnalysisSession::ReadPass AnalysisSession::ReadPendingFiles(
+    bool& tried, std::chrono::steady_clock::time_point now) {
+  BeckmanFile reader(settings_.DefaultIgnoreTag);
+  std::ptrdiff_t lastInStore = -1;
+  for (std::size_t k = 0; k < pendingFiles_.size(); ++k)
+    if (pendingFiles_[k].inStore) lastInStore = std::ptrdiff_t(k);
+  bool holdBack = false;
+  for (std::size_t k = 0; k < pendingFiles_.size(); ++k) {
+    PendingFile& file = pendingFiles_[k];
+    if (!file.pending) continue;
+    const fs::path path = fs::path(dataSet_.directory) / file.name;
+    if (ScanFileKindOf(path) == ScanFileKind::kNone) {
+      // Nothing in such a file can become a scan; reading it again won't help.
+      file.pending = false;
+      NoteSkip(file.name, "not a scan file type the reader knows", false);
+      continue;
+    }
+    // A file that fails is tried again at every look (its permissions may
+    // change without its size or time), but only a new failure reruns the chain.
+    auto failed = [&](const FileStamp& seen, std::string reason) {
+      if (!file.readFailed || !(seen == file.read)) tried = true;
+      file.readFailed = true;
+      file.read = seen;
+      NoteSkip(file.name, std::move(reason), true);
+    };
+    const std::optional<FileStamp> stamp = LookAt(path);
+    if (!stamp) {
+      std::error_code ec;
+      failed(FileStamp{UINTMAX_MAX, {}},
+             fs::exists(path, ec) ? "not a regular file" : "unreadable: the file is missing");
+      continue;
+    }
+    // Scans reach the engine in time order: nothing after a file still being
+    // written is read before it.
+    if (holdBack) {
+      Settled(file, *stamp, now);
+      NoteSkip(file.name, "waits for an earlier scan still being written", true);
+      continue;
+    }
+    if (!Settled(file, *stamp, now)) {
+      NoteSkip(file.name, "still being written", true);
+      holdBack = true;
+      continue;
+    }
+    reader.header.useApparentTime = settings_.ComputeApparentStartTime != 0 ? 1 : 0;
+    const int bytes = reader.ReadScanFile(path, dataSet_.channel);
+    const std::optional<FileStamp> after = LookAt(path);
+    if (settleSeconds_ > 0 && !(after && *after == *stamp)) {
+      if (after) Settled(file, *after, now);
+      NoteSkip(file.name, "still being written", true);
+      holdBack = true;
+      continue;
+    }
+    if (bytes <= settings_.MinimumDataSetSize) {
+      failed(*stamp, bytes < 0 ? "unreadable: " + reader.lastError()
+                               : "only " + std::to_string(bytes) + " bytes, not more than " +
+                                     std::to_string(settings_.MinimumDataSetSize));
+      continue;
+    }
+    // A file still being written can hold its header and no point yet.
+    if (reader.pointCount < 1) {
+      failed(*stamp, "no data points yet");
+      continue;
+    }
+    // A scan that became readable after later ones were read belongs before
+    // them: the store takes scans in time order only.
+    if (std::ptrdiff_t(k) < lastInStore) return ReadPass::kOutOfOrder;
+    const unsigned n = unsigned(reader.pointCount);
+    if (!gridReady_) {
+      if (engine_->CreateX(reader.radius.data(), n) < 0) {
+        failed(*stamp, "the radial grid could not be made from it");
+        continue;
+      }
+      gridReady_ = true;
+    }
+    SedChannelHeader header = reader.header;
+    if (header.fileName.empty()) header.fileName = file.name;
+    const int index = engine_->AddScan(reader.radius.data(), reader.value.data(), n, header);
+    tried = true;
+    file.pending = false;
+    file.readFailed = false;
+    file.read = *stamp;
+    if (index < 0) {
+      NoteSkip(file.name,
+               "refused by the scan store: not later than the previous scan, outside the "
+               "radial grid, or the store is full",
+               false);
+    } else {
+      file.inStore = true;
+      lastInStore = std::ptrdiff_t(k);
+      ++scanGeneration_;
+      ClearSkip(file.name);
+    }
+  }
+  return ReadPass::kDone;
+}
+
 bool AnalysisSession::ProcessFiles() {
   if (!engine_) return false;
   try {
-    BeckmanFile reader(settings_.DefaultIgnoreTag);
+    const auto now = std::chrono::steady_clock::now();
+    if (ReadFileChanged(now)) ForgetScans();
     bool tried = false;
-    for (PendingFile& file : pendingFiles_) {
-      if (!file.pending) continue;
-      tried = true;
-      const fs::path path = fs::path(dataSet_.directory) / file.name;
-      if (ScanFileKindOf(path) == ScanFileKind::kNone) {
-        // Nothing in such a file can become a scan; reading it again won't help.
-        file.pending = false;
-        NoteSkip(file.name, "not a scan file type the reader knows", false);
-        continue;
-      }
-      reader.header.useApparentTime = settings_.ComputeApparentStartTime != 0 ? 1 : 0;
-      const int bytes = reader.ReadScanFile(path, dataSet_.channel);
-      if (bytes <= settings_.MinimumDataSetSize) {
-        NoteSkip(file.name,
-                 bytes < 0 ? "unreadable: " + reader.lastError()
-                           : "only " + std::to_string(bytes) + " bytes, not more than " +
-                                 std::to_string(settings_.MinimumDataSetSize),
-                 true);
-        continue;
-      }
-      // A file still being written can hold its header and no point yet.
-      if (reader.pointCount < 1) {
-        NoteSkip(file.name, "no data points yet", true);
-        continue;
-      }
-      const unsigned n = unsigned(reader.pointCount);
-      if (!gridReady_) {
-        if (engine_->CreateX(reader.radius.data(), n) < 0) {
-          NoteSkip(file.name, "the radial grid could not be made from it", true);
-          continue;
-        }
-        gridReady_ = true;
-      }
-      SedChannelHeader header = reader.header;
-      if (header.fileName.empty()) header.fileName = file.name;
-      const int index = engine_->AddScan(reader.radius.data(), reader.value.data(), n, header);
-      file.pending = false;
-      if (index < 0) {
-        NoteSkip(file.name,
-                 "refused by the scan store: not later than the previous scan, outside the "
-                 "radial grid, or the store is full",
-                 false);
-      } else {
-        ClearSkip(file.name);
-      }
+    if (ReadPendingFiles(tried, now) == ReadPass::kOutOfOrder) {
+      ForgetScans();
+      ReadPendingFiles(tried, now);
     }
     if (tried) {
       RunChain(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -70,10 +72,32 @@ struct FileSkip {
   bool retried = true;  ///< still pending: the next ProcessFiles tries it again
 };
 
-/// One file name of the analysis, with its pending mark.
+/// How long a scan file must lie unchanged before a live analysis reads it,
+/// in seconds: the instrument writes a file in pieces while it is polled.
+inline constexpr double kLiveSettleSeconds = 2.0;
+
+/// Size and modification time of a scan file, as one look saw them.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+/// One file name of the analysis, with its pending mark and what the looks
+/// at it saw.
 struct PendingFile {
   std::string name;
   bool pending = true;
+  /// The file's scan is in the engine's store.
+  bool inStore = false;
+  /// The latest look, and since when (steady clock) the file has looked so.
+  bool looked = false;
+  FileStamp seen;
+  std::chrono::steady_clock::time_point seenSince{};
+  /// The file as it was when it was last read: into the store, refused by
+  /// it, or (readFailed) not accepted.
+  FileStamp read;
+  bool readFailed = false;
 };
 
 /// The analysis of one data set without a window: the pending scan files,
@@ -108,12 +132,39 @@ class AnalysisSession {
   /// every matching file that the data set does not exclude, in name order,
   /// and runs ProcessFiles when any was added. The number added.
   int ScanDataSetDirectory();
-  /// Reads every pending file: a read of more than MinimumDataSetSize bytes
-  /// is accepted (the first one makes the radial grid) and its mark cleared;
-  /// other files stay pending. When any file was tried the update chain
-  /// runs, the display choice is renewed and the entry marked changed.
-  /// False when reading failed as a whole.
+  /// Seconds a scan file must lie still before it is read. 0 (the default)
+  /// reads what is there, right for a finished run; a live analysis uses
+  /// kLiveSettleSeconds.
+  void SetSettleSeconds(double seconds) { settleSeconds_ = seconds > 0 ? seconds : 0.0; }
+  double SettleSeconds() const { return settleSeconds_; }
+  /// The one call a live analysis makes at every tick (and after adding new
+  /// names); cheap when nothing changed: a status look per file, no read.
+  ///
+  /// First the files already read are looked at again: when one has grown
+  /// or been rewritten and has settled since, every scan is dropped, the
+  /// radial grid forgotten and all files read again in list order, so no
+  /// result and no grid is kept from a scan caught half-written (the
+  /// meniscus then counts as not estimated, see MeniscusEstimated).
+  /// Then every pending file is read, in list order, once it has settled:
+  /// with a settle time, a file stays pending while its size or
+  /// modification time differs from the previous look, or while it is
+  /// younger than the settle time (by its modification time) unless it
+  /// has looked the same for the settle time (clock skew); a file still
+  /// being written holds back the files after it, so scans reach the
+  /// engine in order. A read of more than MinimumDataSetSize bytes with at
+  /// least one point is accepted (the first one makes the radial grid) and
+  /// its mark cleared; other files stay pending. A file accepted after a
+  /// later one was read makes every file be read again, in order.
+  /// When any settled file was tried (read, or failed in a way it had not
+  /// failed before) the update chain runs, the display choice is renewed
+  /// and the entry marked changed. False when
+  /// reading failed as a whole. ScanGeneration() tells whether the scans
+  /// changed.
   bool ProcessFiles();
+  /// Grows each time the scans in the engine change (a scan added, or all
+  /// read again): a live caller redraws when it differs from the value it
+  /// saw last.
+  std::uint64_t ScanGeneration() const { return scanGeneration_; }
   /// Files tried and not accepted, one per name, with the latest reason.
   const std::vector<FileSkip>& SkippedFiles() const { return skipped_; }
   int ScansRead() const;
@@ -125,6 +176,9 @@ class AnalysisSession {
   /// once at creation), makes it the engine's and re-runs the dc/dt steps.
   /// The meniscus used.
   double EstimateMeniscus();
+  /// True when the latest EstimateMeniscus found the meniscus in the scans;
+  /// false again after every scan was read anew (ProcessFiles), since the
+  /// estimate may have come from a scan caught half-written.
   bool MeniscusEstimated() const { return meniscusEstimated_; }
   /// A meniscus placed by hand: the dc/dt steps run again on the scans as
   /// they are.
@@ -194,6 +248,8 @@ class AnalysisSession {
   std::vector<FileSkip> skipped_;
   bool checkPending_ = true;
   bool gridReady_ = false;
+  double settleSeconds_ = 0.0;
+  std::uint64_t scanGeneration_ = 0;
   bool meniscusSetByHand_ = false;
   bool meniscusEstimated_ = false;
   ManualScanChoice manual_;
@@ -203,6 +259,12 @@ class AnalysisSession {
   std::string lastError_;
 
   void NoteSkip(const std::string& name, std::string reason, bool retried);
+  bool Settled(PendingFile& file, const FileStamp& stamp,
+               std::chrono::steady_clock::time_point now) const;
+  bool ReadFileChanged(std::chrono::steady_clock::time_point now);
+  void ForgetScans();
+  enum class ReadPass { kDone, kOutOfOrder };
+  ReadPass ReadPendingFiles(bool& tried, std::chrono::steady_clock::time_point now);
   void ClearSkip(const std::string& name);
   void RunChain(bool transformScans);
 };

@@ -155,6 +155,11 @@ bool ReadDistributionFile(const fs::path& path, TAnData& entry, std::string& err
     error = "not a distribution file (.dat): " + path.string();
     return false;
   }
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = "not a regular file: " + path.string();
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open " + path.string();

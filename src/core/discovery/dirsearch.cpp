@@ -111,6 +111,18 @@ bool ListOnce(const std::string& directory, std::vector<std::string>& files,
   return true;
 }
 
+// The kernel's own trees: endless, or with files whose reading blocks or acts.
+bool IsSystemTree(const std::string& canonical) {
+#ifdef _WIN32
+  (void)canonical;
+  return false;
+#else
+  for (const char* tree : {"/proc/", "/sys/", "/dev/"})
+    if (canonical.rfind(tree, 0) == 0) return true;
+  return false;
+#endif
+}
+
 std::string Canonical(const std::string& path) {
   std::error_code ec;
   fs::path c = fs::canonical(fs::path(path), ec);
@@ -157,7 +169,7 @@ DirectorySearchResult SearchDirectories(const std::string& root) {
     std::string canonical;  // physical place, ending in the separator
   };
   std::string rootCanonical = Canonical(result.root);
-  if (rootCanonical.empty()) return result;
+  if (rootCanonical.empty() || IsSystemTree(rootCanonical)) return result;
   std::unordered_set<std::string> visited;
   // An explicit stack instead of recursion: a deep tree cannot exhaust the
   // call stack. Children are pushed in reverse so they pop in listing order,
@@ -180,7 +192,7 @@ DirectorySearchResult SearchDirectories(const std::string& root) {
       // known without asking the file system; only links need resolving.
       std::string canonical =
           sub->viaLink ? Canonical(path) : dir.canonical + sub->name + PathSeparator();
-      if (canonical.empty() || visited.count(canonical)) continue;
+      if (canonical.empty() || visited.count(canonical) || IsSystemTree(canonical)) continue;
       stack.push_back({std::move(path), std::move(canonical)});
     }
   }

@@ -42,7 +42,8 @@ struct DirectorySearchResult {
 /// directories and building their data sets needs no further listing.
 /// A directory that cannot be listed contributes nothing. Symbolic links to
 /// directories are followed, but a directory already reached by another path
-/// (a link loop, or two links to one place) is not entered again.
+/// (a link loop, or two links to one place) is not entered again, and the
+/// kernel's trees /proc, /sys and /dev are never entered, by any path.
 DirectorySearchResult SearchDirectories(const std::string& root);
 
 /// One pattern's matches in a directory.

@@ -85,8 +85,10 @@ FiletypesLoad LoadFiletypes(const fs::path& homeFolder) {
   std::string original;
   bool exists = fs::exists(file, ec);
   if (exists) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    // Only a regular file is opened: a FIFO of that name would block.
+    if (fs::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+    if (!in.is_open() || !in) {
       // Unreadable: work with the defaults and leave the user's file alone.
       result.ok = false;
       result.error = "cannot read " + file.string();

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "config/regularfile.h"
 #include "fileutils/filewrite.h"
 #include "fileutils/inflatestream.h"
+#include "fileutils/leftovers.h"
 
 namespace corvane::fileutils {
 
@@ -16,11 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 struct DeflateEnder {
   void operator()(z_stream* z) const { deflateEnd(z); }
@@ -85,12 +82,13 @@ bool OutputIsInput(const fs::path& input, const fs::path& output, TransferSizes*
 bool CompressFile(const fs::path& path, TransferSizes* sizes) {
   TransferSizes local;
   if (OutputIsInput(path, CompressedFileName(path), sizes)) return false;
-  File in(std::fopen(path.string().c_str(), "rb"));
-  std::error_code ec;
-  if (!in || fs::is_directory(path, ec)) {
-    if (sizes) sizes->error = "cannot read " + path.string();
+  std::string openError;
+  UniqueFile in = OpenRegularFile(path, &openError);
+  if (!in) {
+    if (sizes) sizes->error = "cannot read " + path.string() + ": " + openError;
     return false;
   }
+  RemoveStaleTemporaries(CompressedFileName(path).parent_path());
   PendingFile out(CompressedFileName(path));
   if (!out.Open()) {
     if (sizes) sizes->error = out.error();
@@ -134,12 +132,13 @@ bool CompressFile(const fs::path& path, TransferSizes* sizes) {
   return true;
 }
 
-bool DecompressFile(const fs::path& path, TransferSizes* sizes) {
+bool DecompressFile(const fs::path& path, TransferSizes* sizes, std::uint64_t maxBytes) {
   TransferSizes local;
   if (OutputIsInput(path, DecompressedFileName(path), sizes)) return false;
+  RemoveStaleTemporaries(DecompressedFileName(path).parent_path());
   PendingFile out(DecompressedFileName(path));
   bool opened = false;
-  bool ok = Inflate(path, UINT64_MAX, local, [&](const char* data, size_t size) {
+  bool ok = Inflate(path, maxBytes, local, [&](const char* data, size_t size) {
     if (!opened && !(opened = out.Open())) return false;
     return out.Write(data, size);
   });
@@ -170,7 +169,7 @@ std::optional<std::string> DecompressToMemory(const fs::path& path, TransferSize
 }
 
 bool IsCompressedFile(const fs::path& path) {
-  File in(std::fopen(path.string().c_str(), "rb"));
+  UniqueFile in = OpenRegularFile(path);
   if (!in) return false;
   unsigned char header[2] = {0, 0};
   if (std::fread(header, 1, 2, in.get()) != 2) return false;

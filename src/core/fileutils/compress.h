@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "fileutils/filewrite.h"
+
 namespace corvane::fileutils {
 
 /// Sizes of one compression or decompression, in bytes (the dialog's "Size
@@ -28,10 +30,13 @@ std::filesystem::path DecompressedFileName(const std::filesystem::path& path);
 bool CompressFile(const std::filesystem::path& path, TransferSizes* sizes = nullptr);
 
 /// Decompresses the zlib stream in `path` into `DecompressedFileName(path)`,
-/// replacing a file of that name. A corrupt or truncated stream returns
-/// false and leaves no file under the final name (and an earlier file of
-/// that name untouched). `sizes` (optional) is set on success only.
-bool DecompressFile(const std::filesystem::path& path, TransferSizes* sizes = nullptr);
+/// replacing a file of that name. A corrupt or truncated stream, or one that
+/// would expand beyond `maxBytes`, returns false and leaves no file under
+/// the final name (and an earlier file of that name untouched): the partial
+/// output is removed. `sizes` (optional) is set on success only; its error
+/// text on failure.
+bool DecompressFile(const std::filesystem::path& path, TransferSizes* sizes = nullptr,
+                    std::uint64_t maxBytes = kDefaultMaxDecompressedBytes);
 
 /// Ceiling on what `DecompressToMemory` will hold (256 MiB).
 inline constexpr std::uint64_t kDefaultMaxMemoryBytes = std::uint64_t{256} << 20;

@@ -4,19 +4,37 @@
 #include <random>
 #include <system_error>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "config/regularfile.h"
+
 namespace corvane::fileutils {
 
 namespace fs = std::filesystem;
 
 namespace {
 
+long ProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
 // Temporary names start with a dot and end in ".tmp" so that no scan-file
-// pattern matches them while a poll runs over the folder.
+// pattern matches them while a poll runs over the folder; the process id in
+// them lets a later run tell a crash's leftovers (RemoveStaleTemporaries).
 fs::path TemporaryName(const fs::path& finalPath, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   static const unsigned seed = std::random_device{}();
   unsigned tag = seed ^ (counter.fetch_add(1) * 2654435761u) ^ attempt;
-  std::string name = "." + finalPath.filename().string() + "." + std::to_string(tag) + ".tmp";
+  std::string name = "." + finalPath.filename().string() + "." + std::to_string(ProcessId()) + "." +
+                     std::to_string(tag) + ".tmp";
   return finalPath.parent_path() / name;
 }
 
@@ -133,14 +151,12 @@ PendingFile::Commit WriteNewFile(const fs::path& path, std::string_view bytes, s
 
 bool ReadWholeFile(const fs::path& path, std::string& bytes) {
   bytes.clear();
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  UniqueFile f = OpenRegularFile(path);
   if (!f) return false;
   char buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, got);
+  return !std::ferror(f.get());
 }
 
 bool SecondLine(std::string_view text, std::string_view& line) {

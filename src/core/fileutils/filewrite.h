@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace corvane::fileutils {
+
+/// Ceiling on what one archive or compressed file may expand to (2 GiB): a
+/// run's scans and a report are a few megabytes, so anything near this is
+/// damaged or hostile.
+inline constexpr std::uint64_t kDefaultMaxDecompressedBytes = std::uint64_t{2} << 30;
 
 /// A file being written under a temporary name beside its final name. Nothing
 /// appears under the final name until `CommitNew` or `CommitReplace`

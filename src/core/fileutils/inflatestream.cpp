@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "config/regularfile.h"
+
 namespace corvane::fileutils {
 
 namespace {
@@ -18,7 +20,7 @@ InflateStream::~InflateStream() {
 }
 
 bool InflateStream::Open(const std::filesystem::path& path) {
-  file_ = std::fopen(path.string().c_str(), "rb");
+  file_ = OpenRegularFile(path).release();
   if (!file_) {
     state_ = State::kIoError;
     return false;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "fileutils/filewrite.h"
+#include "fileutils/leftovers.h"
 #include "text/wildcard.h"
 
 namespace corvane::fileutils {
@@ -126,6 +127,20 @@ SortPatterns LoadSortPatterns(const fs::path& filetypesFile) {
   return result;
 }
 
+bool LiesInside(const fs::path& base, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(base, ec);
+  if (ec) return false;
+  const fs::path target = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto t = target.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++t) {
+    if (r->empty()) continue;  // a trailing separator
+    if (t == target.end() || *r != *t) return false;
+  }
+  return true;
+}
+
 std::string WithTrailingDelimiter(const fs::path& path) {
   std::string text = path.string();
   if (text.empty() || (text.back() != '/' && text.back() != fs::path::preferred_separator)) {
@@ -156,6 +171,7 @@ SortResult SortDirectory(const fs::path& directory, const std::vector<std::strin
   std::sort(names.begin(), names.end());
 
   std::set<std::string> handled;
+  std::set<fs::path> usedFolders;
   for (const std::string& pattern : patterns) {
     for (const std::string& name : names) {
       if (!WildcardMatch(pattern, name) || !handled.insert(name).second) continue;
@@ -167,13 +183,23 @@ SortResult SortDirectory(const fs::path& directory, const std::vector<std::strin
       if (target.unsafe || target.subdirectory.empty()) continue;
 
       fs::path folder = directory / target.subdirectory;
+      auto refuse = [&](std::string detail) {
+        result.errorText =
+            "Failed to create path: " + fs::path(target.subdirectory).make_preferred().string();
+        return fail(std::move(detail));
+      };
+      // Checked before and after creating: nothing is made or written
+      // through a link that leads out of the chosen folder.
+      const std::string outside =
+          folder.string() + " leads out of " + directory.string() + " through a symbolic link";
+      if (!LiesInside(directory, folder)) return refuse(outside);
       std::error_code mkdirError;
       fs::create_directories(folder, mkdirError);
       if (mkdirError || !fs::is_directory(folder, mkdirError)) {
-        result.errorText =
-            "Failed to create path: " + fs::path(target.subdirectory).make_preferred().string();
-        return fail("cannot create " + folder.string());
+        return refuse("cannot create " + folder.string());
       }
+      if (!LiesInside(directory, folder)) return refuse(outside);
+      if (usedFolders.insert(folder).second) RemoveStaleTemporaries(folder);
       std::string writeError;
       switch (WriteNewFile(folder / name, bytes, &writeError)) {
         case PendingFile::Commit::kWritten:

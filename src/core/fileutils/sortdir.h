@@ -67,10 +67,17 @@ struct SortResult {
 /// (wildcards, case-insensitive; not recursive) into its target subdirectory
 /// below `directory`, creating folders as needed. Source files are not
 /// touched; an existing copy is never overwritten; a file matched by several
-/// patterns is handled once. A folder that cannot be created stops the sort;
-/// copies made before stay.
+/// patterns is handled once. A folder that cannot be created, or that a
+/// symbolic link leads out of `directory`, stops the sort; copies made
+/// before stay.
 SortResult SortDirectory(const std::filesystem::path& directory,
                          const std::vector<std::string>& patterns);
+
+/// Whether `folder` lies inside `base` once every symbolic link on the way
+/// is followed (the part that does not exist yet is taken as written). A
+/// copy must never be written through a link that leads out of the folder
+/// the user chose.
+bool LiesInside(const std::filesystem::path& base, const std::filesystem::path& folder);
 
 /// `path` as text ending in the native delimiter.
 std::string WithTrailingDelimiter(const std::filesystem::path& path);

@@ -9,6 +9,7 @@
 
 #include "fileutils/filewrite.h"
 #include "fileutils/inflatestream.h"
+#include "fileutils/leftovers.h"
 #include "fileutils/sortdir.h"
 
 namespace corvane::fileutils {
@@ -53,6 +54,52 @@ std::string Printable(std::string_view text) {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A GNU long name or a pax header describes the next entry; real ones hold
+// a path or two, so anything larger is damage.
+constexpr std::uint64_t kMaxMetadataBytes = 1 << 20;
+
+// The "path" record of a pax extended header ("<length> path=<value>\n"
+// records); nothing when there is none. Reading stops at a malformed record.
+std::optional<std::string> PaxPath(std::string_view data) {
+  std::optional<std::string> path;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t space = data.find(' ', pos);
+    if (space == std::string_view::npos) break;
+    std::uint64_t length = 0;
+    auto [end, ec] = std::from_chars(data.data() + pos, data.data() + space, length);
+    if (ec != std::errc() || end != data.data() + space || length <= space - pos + 1 ||
+        length > data.size() - pos || data[pos + length - 1] != '\n')
+      break;
+    std::string_view record = data.substr(space + 1, pos + length - 1 - (space + 1));
+    size_t equals = record.find('=');
+    if (equals != std::string_view::npos && record.substr(0, equals) == "path") {
+      path = std::string(record.substr(equals + 1));
+    }
+    pos += length;
+  }
+  return path;
+}
+
+std::string TypeText(char type) {
+  switch (type) {
+    case '1':
+      return "a hard link";
+    case '2':
+      return "a symbolic link";
+    case '3':
+      return "a character device";
+    case '4':
+      return "a block device";
+    case '5':
+      return "a folder";
+    case '6':
+      return "a FIFO";
+    default:
+      return std::string("an entry of type '") + Printable(std::string_view(&type, 1)) + "'";
+  }
 }
 
 }  // namespace
@@ -129,8 +176,18 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
     return true;
   };
 
+  // Data cut off before the size its header declares.
+  auto cutShort = [&](const std::string& where) {
+    if (input.failed()) return streamFailure();
+    return fail("Failed handle tar.gz file", "the archive ends inside " + where);
+  };
+
   std::set<fs::path> readyFolders;
   std::array<char, kRecord> record{};
+  // The names that a GNU long-name entry ('L') or a pax header ('x') gives
+  // the entry after it.
+  std::optional<std::string> longName;
+  std::optional<std::string> paxPath;
   for (;;) {
     record.fill('\0');
     size_t got = input.Read(record.data(), kRecord);
@@ -141,8 +198,7 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
     if (!ParseSize(record, size)) {
       return fail("Failed handle tar.gz file", "a tar header has an unreadable size field");
     }
-    if (size == 0) continue;
-    if (got < kRecord) {
+    if (got < kRecord && size != 0) {
       return fail("Failed handle tar.gz file", "the archive ends inside a tar header");
     }
     if (size > options.maxDecompressedBytes -
@@ -152,11 +208,59 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
                                                    " bytes");
     }
     const std::uint64_t padding = (kRecord - size % kRecord) % kRecord;
+    // The zero padding to the next record may be cut off at the very end.
+    auto skipPadding = [&]() { return skip(padding) || !input.failed(); };
+    const char type = record[156];
+
+    // Records that describe the next entry.
+    if (type == 'L' || type == 'x' || type == 'K' || type == 'g') {
+      if (type == 'K' || type == 'g') {
+        // A link's long target, or pax settings for the whole archive: not needed.
+        if (!skip(size)) return cutShort("a tar header record");
+      } else {
+        if (size > kMaxMetadataBytes) {
+          return fail("Failed handle tar.gz file", "a long-name or pax header is larger than " +
+                                                       std::to_string(kMaxMetadataBytes) +
+                                                       " bytes");
+        }
+        std::string data(static_cast<size_t>(size), '\0');
+        if (input.Read(data.data(), data.size()) < data.size()) {
+          return cutShort("a long-name or pax header");
+        }
+        if (type == 'L') {
+          longName = data.substr(0, data.find('\0'));
+        } else if (std::optional<std::string> path = PaxPath(data)) {
+          paxPath = std::move(path);
+        }
+      }
+      if (!skipPadding()) return streamFailure();
+      continue;
+    }
 
     std::string_view name = Field(record, 0, 100);
     std::string_view prefix = Field(record, 345, 155);
     std::string fullName =
         prefix.empty() ? std::string(name) : std::string(prefix) + "//" + std::string(name);
+    if (paxPath) {
+      fullName = *paxPath;
+    } else if (longName) {
+      fullName = *longName;
+    }
+    longName.reset();
+    paxPath.reset();
+    // The zero records that end the archive, and empty files, carry nothing.
+    if (size == 0 && fullName.empty()) continue;
+
+    // Only regular files are placed; folders come from the scans' headers,
+    // and links, devices and FIFOs have no business among scans.
+    if (type != '0' && type != '\0' && type != '7') {
+      result.ignored.push_back("Left out " + Printable(fullName) + ": " + TypeText(type));
+      if (!skip(size)) return cutShort(Printable(fullName));
+      if (!skipPadding()) return streamFailure();
+      continue;
+    }
+    if (size == 0) continue;
+
     size_t slash = fullName.rfind('/');
     std::string fileName = slash == std::string::npos ? fullName : fullName.substr(slash + 1);
 
@@ -165,14 +269,7 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
                        Printable(fileName));
     }
 
-    // Data cut off before its declared size means a damaged archive.
-    auto endsInside = [&]() {
-      if (input.failed()) return streamFailure();
-      return fail("Failed handle tar.gz file", "the archive ends inside " + Printable(fullName));
-    };
-    // The zero padding to the next record may be cut off at the very end.
-    auto skipPadding = [&]() { return skip(padding) || !input.failed(); };
-
+    auto endsInside = [&]() { return cutShort(Printable(fullName)); };
     if (!IsSafePathComponent(fileName)) {
       result.skipped.push_back("Skipped " + Printable(fullName) + ": not a plain file name");
       if (!skip(size)) return endsInside();
@@ -204,12 +301,18 @@ TarExtractResult ExtractBeckmanTarGz(const fs::path& archive, const TarExtractOp
     // A run has a handful of folders and thousands of scans: each folder is
     // made and checked once.
     if (readyFolders.count(folder) == 0) {
+      const std::string refused =
+          "Failed to create path: " + fs::path(folder).make_preferred().string();
+      const std::string outside = folder.string() + " leads out of " +
+                                  result.baseDirectory.string() + " through a symbolic link";
+      if (!LiesInside(result.baseDirectory, folder)) return fail(refused, outside);
       fs::create_directories(folder, ec);
       if (ec || !fs::is_directory(folder, ec)) {
-        return fail("Failed to create path: " + fs::path(folder).make_preferred().string(),
-                    "cannot create " + folder.string());
+        return fail(refused, "cannot create " + folder.string());
       }
+      if (!LiesInside(result.baseDirectory, folder)) return fail(refused, outside);
       readyFolders.insert(folder);
+      RemoveStaleTemporaries(folder);
     }
     fs::path destination = folder / fileName;
     if (fs::exists(destination, ec)) {

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane::fileutils {
+#include "fileutils/filewrite.h"
 
-/// Ceiling on the decompressed size of an archive (2 GiB): a run's scans are
-/// a few megabytes, so anything near this is damaged or hostile.
-inline constexpr std::uint64_t kDefaultMaxDecompressedBytes = std::uint64_t{2} << 30;
+namespace corvane::fileutils {
 
 struct TarExtractOptions {
   std::uint64_t maxDecompressedBytes = kDefaultMaxDecompressedBytes;
@@ -45,6 +43,11 @@ struct TarExtractResult {
   /// or wavelength of its scan header, could not name a file safely below
   /// the base folder.
   std::vector<std::string> skipped;
+  /// One line per entry left out because it is not a regular file ("Left
+  /// out " + name + ": a symbolic link", a folder, a device, ...). Long
+  /// names ('L') and pax paths ('x') name the entry after them; pax global
+  /// headers ('g') are skipped.
+  std::vector<std::string> ignored;
 };
 
 /// True when `archive`'s name ends in exactly ".gz" (lower case).
@@ -60,10 +63,11 @@ std::filesystem::path TarBaseDirectory(const std::filesystem::path& archive);
 /// header has fewer than two fields; otherwise the characters as they stand.
 std::optional<std::string> TarWavelength(std::string_view headerLine);
 
-/// Extracts every file of a gzip-compressed tar archive of scan files into
-/// folders below `TarBaseDirectory(archive)`, separated by cell, optical
-/// system and wavelength. The archive is decompressed as a stream; existing
-/// files are never overwritten; files written before a failure stay.
+/// Extracts every regular file of a gzip-compressed tar archive of scan
+/// files into folders below `TarBaseDirectory(archive)`, separated by cell,
+/// optical system and wavelength. The archive is decompressed as a stream;
+/// existing files are never overwritten; files written before a failure
+/// stay. Leftovers of killed runs are cleared from the folders written to.
 TarExtractResult ExtractBeckmanTarGz(const std::filesystem::path& archive,
                                      const TarExtractOptions& options = {});
 

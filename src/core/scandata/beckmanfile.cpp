@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "config/regularfile.h"
+
 namespace corvane {
 
 namespace {
@@ -273,22 +275,20 @@ BeckmanFile& BeckmanFile::operator=(const BeckmanFile& other) {
 }
 
 int BeckmanFile::ReadScanFile(const std::filesystem::path& path, int channelMode) {
-#ifdef _WIN32
-  std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
-  if (file == nullptr) {
-    lastError_ = "cannot open the file";
+  // A FIFO or device named like a scan must never block or be read.
+  std::string openError;
+  UniqueFile file = OpenRegularFile(path, &openError);
+  if (!file) {
+    lastError_ = openError == "not a regular file" ? openError : "cannot open the file";
     return -1;
   }
   // One read straight into our buffer; a stdio buffer would only add a copy.
-  std::setvbuf(file, nullptr, _IONBF, 0);
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
   if (!buffer_) buffer_.reset(new char[kBufferBytes + 1 + kSentinelBytes]);
   // Asking for one byte more than the buffer takes tells a file too large.
-  const std::size_t bytes = std::fread(buffer_.get(), 1, kBufferBytes + 1, file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
+  const std::size_t bytes = std::fread(buffer_.get(), 1, kBufferBytes + 1, file.get());
+  const bool failed = std::ferror(file.get()) != 0;
+  file.reset();
   if (failed) {
     lastError_ = "cannot read the file";
     return -1;
@@ -360,10 +360,14 @@ int BeckmanFile::ParseHeader() {
       lastError_ = "header line does not start with R, I, F or P";
       break;
   }
-  if (!(header.rpm > 0.0) || !(header.omega2t > 0.0)) {
+  // An infinite or NaN speed or ω² t (a damaged file, or "inf" in the field)
+  // is as unusable as a zero one.
+  const bool rpmUsable = header.rpm > 0.0 && std::isfinite(header.rpm);
+  const bool omega2tUsable = header.omega2t > 0.0 && std::isfinite(header.omega2t);
+  if (!rpmUsable || !omega2tUsable) {
     if (result == 0) {
-      lastError_ = !(header.rpm > 0.0) ? "rotor speed in the header is not positive"
-                                       : "omega2t in the header is not positive";
+      lastError_ = !rpmUsable ? "rotor speed in the header is not a positive finite number"
+                              : "omega2t in the header is not a positive finite number";
     }
     result = 2;
   }
@@ -376,6 +380,11 @@ int BeckmanFile::ParseHeader() {
     header.time = header.recordedTime;
   } else {
     header.time = omega2 > 0.0 ? header.omega2t / omega2 : 0.0;
+  }
+  if (result == 0 && (!std::isfinite(omega2) || !std::isfinite(header.recordedTime) ||
+                      !std::isfinite(header.time))) {
+    lastError_ = "time in the header is not a finite number";
+    result = 2;
   }
 
   if (header.dataType == 3) {

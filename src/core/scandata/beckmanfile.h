@@ -59,8 +59,10 @@ class BeckmanFile : public CorvaneScanData {
   /// Reads one scan file into this record. `channelMode` matters for
   /// intensity files only: 0 log10(A/B), 1 log10(66000/A), 2 log10(66000/B).
   /// Returns the file's size in bytes, or -1 when the file cannot be opened,
-  /// is larger than `kBufferBytes`, or its header is rejected (letter not
-  /// R, I, F or P; rotor speed or ω²t not positive); lastError() then says
+  /// is not a regular file (a FIFO or device named like a scan is refused
+  /// without blocking), is larger than `kBufferBytes`, or its header is rejected (letter not
+  /// R, I, F or P; rotor speed or ω²t not a positive finite number, or an
+  /// infinite or NaN elapsed or apparent time); lastError() then says
   /// why. A file of an unknown type returns its size and leaves points and
   /// header untouched.
   int ReadScanFile(const std::filesystem::path& path, int channelMode);
@@ -83,7 +85,7 @@ class BeckmanFile : public CorvaneScanData {
   double ignoreTag_;
 
   /// 0 accepts the header; 1 unknown letter or unreadable line; 2 rotor
-  /// speed or ω²t not positive.
+  /// speed or ω²t not a positive finite number, or a time not finite.
   int ParseHeader();
   void ParseDataLines(const char* p, const char* end, ScanFileKind kind, int channelMode);
 };

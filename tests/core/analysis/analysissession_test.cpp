@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/analysissession.h"
 #include "analysis/simulate.h"
+#include "common/tempdir.h"
 #include "config/settings.h"
 #include "scandata/gofs2004.h"
 #include "test_paths.h"
@@ -99,6 +102,11 @@ TEST(AnalysisSession, PendingFileTooSmallIsReadOnTheNextPass) {
   EXPECT_FALSE(session.SkippedFiles()[0].reason.empty());
   EXPECT_TRUE(session.SkippedFiles()[0].retried);
   EXPECT_TRUE(session.LastChain().Ran());
+  // Tried again at every pass, but the same failure does not rerun the chain.
+  session.Entry().changed = false;
+  EXPECT_TRUE(session.ProcessFiles());
+  EXPECT_FALSE(session.Entry().changed);
+  EXPECT_EQ(session.PendingCount(), 1);
 
   fs::rename(kept, lastPath);
   EXPECT_EQ(session.ScanDataSetDirectory(), 0);  // the directory is listed once only
@@ -126,6 +134,208 @@ TEST(AnalysisSession, RangeAndExclusionsOfTheDataSetAreHonoured) {
   EXPECT_EQ(names, (std::vector<std::string>{"00002.RA1", "00003.RA1", "00005.RA1", "00006.RA1",
                                              "00007.RA1"}));
   EXPECT_EQ(session.Engine().ScanStore()->Header(0).fileName, "00002.RA1");
+}
+
+// Live runs: a scan file is read once it has settled, and read again when
+// it grows after that.
+
+constexpr double kSettle = 0.3;  // seconds; short, so the tests stay quick
+
+void SetAge(const fs::path& file, std::chrono::seconds age) {
+  fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+}
+
+void AgeAll(const fs::path& dir) {
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    SetAge(e.path(), std::chrono::hours(1));
+}
+
+void WaitSettle() {
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSettle * 1.2));
+}
+
+// The first `lines` lines of a file, as a writer cut off there leaves it.
+void Truncate(const fs::path& file, int lines) {
+  const std::string bytes = testing::ReadBytes(file);
+  std::size_t at = 0;
+  for (int i = 0; i < lines; ++i) at = bytes.find('\n', at) + 1;
+  testing::WriteBytes(file, bytes.substr(0, at));
+}
+
+std::vector<std::string> StoreOrder(const AnalysisSession& s) {
+  std::vector<std::string> names;
+  const ChannelDataStore* store = s.Engine().ScanStore();
+  for (unsigned c = 0; store && c < store->CurveCount(); ++c)
+    names.push_back(store->Header(c).fileName);
+  return names;
+}
+
+// The newest corrected curve of a live session equals, bit for bit, that of
+// a session that read the finished folder once.
+void ExpectSameAsFinished(const AnalysisSession& live, const fs::path& finished,
+                          bool estimateMeniscus = false) {
+  TCustomSettings settings(nullptr);
+  AnalysisSession once(DataSetOf(finished, "*.RA1"), nullptr, settings);
+  once.ScanDataSetDirectory();
+  if (estimateMeniscus) once.EstimateMeniscus();
+  EXPECT_EQ(live.Engine().meniscus, once.Engine().meniscus);
+  ASSERT_EQ(live.ScansRead(), once.ScansRead());
+  EXPECT_EQ(live.Engine().ScanStore()->PointCount(), once.Engine().ScanStore()->PointCount());
+  const ChannelDataStore& a = *live.Engine().GofsStore();
+  const ChannelDataStore& b = *once.Engine().GofsStore();
+  ASSERT_EQ(a.CurveCount(), b.CurveCount());
+  ASSERT_GT(a.CurveCount(), 0u);
+  const unsigned c = a.CurveCount() - 1;
+  for (unsigned i = 0; i < a.PointCount(); ++i) {
+    ASSERT_EQ(a.Value(c, i), b.Value(c, i)) << i;
+    ASSERT_EQ(a.StdDev(c, i), b.StdDev(c, i)) << i;
+  }
+}
+
+TEST(LiveSession, YoungFileWaitsAndHoldsBackTheLaterOnes) {
+  const fs::path dir = TempFolder("young");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(6), dir, error), 6) << error;
+  AgeAll(dir);
+  SetAge(dir / "00004.RA1", std::chrono::seconds(0));
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.SetSettleSeconds(kSettle);
+  session.ScanDataSetDirectory();
+  EXPECT_EQ(StoreOrder(session), (std::vector<std::string>{"00001.RA1", "00002.RA1", "00003.RA1"}));
+  EXPECT_EQ(session.PendingCount(), 3);
+  ASSERT_EQ(session.SkippedFiles().size(), 3u);
+  EXPECT_EQ(session.SkippedFiles()[0].reason, "still being written");
+
+  const std::uint64_t generation = session.ScanGeneration();
+  EXPECT_TRUE(session.ProcessFiles());  // looked the same, but not for long enough
+  EXPECT_EQ(session.ScansRead(), 3);
+  EXPECT_EQ(session.ScanGeneration(), generation);
+
+  WaitSettle();
+  EXPECT_TRUE(session.ProcessFiles());
+  EXPECT_EQ(StoreOrder(session), (std::vector<std::string>{"00001.RA1", "00002.RA1", "00003.RA1",
+                                                           "00004.RA1", "00005.RA1", "00006.RA1"}));
+  EXPECT_GT(session.ScanGeneration(), generation);
+  EXPECT_TRUE(session.SkippedFiles().empty());
+}
+
+TEST(LiveSession, ModificationTimeInTheFutureIsReadOnceTheFileLiesStill) {
+  const fs::path dir = TempFolder("skew");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(5), dir, error), 5) << error;
+  AgeAll(dir);
+  // The instrument's clock runs an hour ahead of ours.
+  SetAge(dir / "00005.RA1", -std::chrono::hours(1));
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.SetSettleSeconds(kSettle);
+  session.ScanDataSetDirectory();
+  EXPECT_EQ(session.ScansRead(), 4);
+  WaitSettle();
+  session.ProcessFiles();
+  EXPECT_EQ(session.ScansRead(), 5);
+}
+
+TEST(LiveSession, FileChangedSinceThePreviousLookWaitsEvenWhenOld) {
+  const fs::path finished = TempFolder("changed_final");
+  const fs::path dir = TempFolder("changed");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(12), finished, error), 12) << error;
+  fs::copy(finished, dir, fs::copy_options::recursive);
+  AgeAll(dir);
+  Truncate(dir / "00012.RA1", 40);
+  SetAge(dir / "00012.RA1", std::chrono::seconds(0));
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.SetSettleSeconds(kSettle);
+  session.ScanDataSetDirectory();
+  EXPECT_EQ(session.ScansRead(), 11);
+
+  // Completed, and its time says an hour ago: it still changed since the
+  // previous look, so it waits one more look.
+  fs::copy_file(finished / "00012.RA1", dir / "00012.RA1", fs::copy_options::overwrite_existing);
+  SetAge(dir / "00012.RA1", std::chrono::hours(1));
+  session.ProcessFiles();
+  EXPECT_EQ(session.ScansRead(), 11);
+  session.ProcessFiles();
+  EXPECT_EQ(session.ScansRead(), 12);
+  ExpectSameAsFinished(session, finished);
+}
+
+TEST(LiveSession, ScanThatGrowsAfterReadingIsReadAgainWithANewGrid) {
+  const fs::path finished = TempFolder("grew_final");
+  const fs::path dir = TempFolder("grew");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(12), finished, error), 12) << error;
+  fs::copy(finished, dir, fs::copy_options::recursive);
+  // The first scan, which makes the radial grid, caught half-written.
+  Truncate(dir / "00001.RA1", 500);
+  AgeAll(dir);
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.SetSettleSeconds(kSettle);
+  session.ScanDataSetDirectory();
+  ASSERT_EQ(session.ScansRead(), 12);
+  EXPECT_EQ(session.Engine().ScanStore()->PointCount(), 498u);  // two header lines
+  session.EstimateMeniscus();
+
+  fs::copy_file(finished / "00001.RA1", dir / "00001.RA1", fs::copy_options::overwrite_existing);
+  SetAge(dir / "00001.RA1", std::chrono::hours(1));
+  const std::uint64_t generation = session.ScanGeneration();
+  session.ProcessFiles();  // the change is seen; the file may still be growing
+  EXPECT_EQ(session.ScanGeneration(), generation);
+  session.ProcessFiles();
+  EXPECT_GT(session.ScanGeneration(), generation);
+  EXPECT_FALSE(session.MeniscusEstimated());
+  EXPECT_EQ(session.PendingCount(), 0);
+  session.EstimateMeniscus();
+  ExpectSameAsFinished(session, finished, true);
+}
+
+TEST(LiveSession, ScanRefusedWhileCutInsideANumberIsReadOnceComplete) {
+  const fs::path finished = TempFolder("cut_final");
+  const fs::path dir = TempFolder("cut");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(12), finished, error), 12) << error;
+  fs::copy(finished, dir, fs::copy_options::recursive);
+  // Cut inside the radius of a line: "6.4" after "6.47…" steps back, which
+  // the scan store refuses.
+  const std::string full = testing::ReadBytes(finished / "00006.RA1");
+  std::size_t line = 0;
+  for (int i = 0; i < 300; ++i) line = full.find('\n', line) + 1;
+  testing::WriteBytes(dir / "00006.RA1", full.substr(0, line + 3));
+  AgeAll(dir);
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.ScanDataSetDirectory();
+  EXPECT_EQ(session.ScansRead(), 11);
+  EXPECT_EQ(session.PendingCount(), 0);
+
+  testing::WriteBytes(dir / "00006.RA1", full);
+  session.ProcessFiles();
+  EXPECT_EQ(StoreOrder(session)[5], "00006.RA1");
+  ExpectSameAsFinished(session, finished);
+}
+
+TEST(LiveSession, ScanReadableOnlyAfterLaterOnesTakesItsPlaceInTime) {
+  const fs::path finished = TempFolder("late_final");
+  const fs::path dir = TempFolder("late");
+  std::string error;
+  ASSERT_EQ(WriteSimulatedRun(SmallRun(12), finished, error), 12) << error;
+  fs::copy(finished, dir, fs::copy_options::recursive);
+  Truncate(dir / "00003.RA1", 2);  // header only: no point yet
+  AgeAll(dir);
+  TCustomSettings settings(nullptr);
+  AnalysisSession session(DataSetOf(dir, "*.RA1"), nullptr, settings);
+  session.ScanDataSetDirectory();  // no settle time: what is there is read
+  EXPECT_EQ(session.ScansRead(), 11);
+  EXPECT_EQ(session.PendingCount(), 1);
+
+  fs::copy_file(finished / "00003.RA1", dir / "00003.RA1", fs::copy_options::overwrite_existing);
+  session.ProcessFiles();
+  EXPECT_EQ(StoreOrder(session)[2], "00003.RA1");
+  ExpectSameAsFinished(session, finished);
 }
 
 struct MeniscusCase {

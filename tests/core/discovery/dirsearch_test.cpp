@@ -72,6 +72,19 @@ TEST(DirectorySearch, LinkLoopsEndAndLinkedPlacesAreVisitedOnce) {
   EXPECT_THAT(r.directories[3].fileNames, ElementsAre("00009.RA3"));
 }
 
+TEST(DirectorySearch, KernelTreesAreNeverEnteredByAnyPath) {
+  testing::TempDir t;
+  t.Touch("run/00001.RA1");
+  for (const char* tree : {"/proc", "/sys", "/dev"})
+    std::filesystem::create_directory_symlink(tree, t.path() / (std::string("to_") + (tree + 1)));
+  std::filesystem::create_directory_symlink("/proc/self", t.path() / "self");
+  DirectorySearchResult r = SearchDirectories(t.dir());
+  EXPECT_THAT(Paths(r), ElementsAre(t.dir(), t.dir("run")));
+  EXPECT_EQ(r.listings, 2);
+  for (const char* root : {"/proc", "/sys/", "/dev"})
+    EXPECT_TRUE(SearchDirectories(root).directories.empty()) << root;
+}
+
 TEST(DirectorySearch, FilesAreListedInNameOrderWithoutRegardToCase) {
   testing::TempDir t;
   for (const char* n : {"00010.RA1", "00002.ra1", "b.RA1", "A.RA1", "00001.RA1"}) t.Touch(n);

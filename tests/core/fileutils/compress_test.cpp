@@ -1,8 +1,11 @@
 #include "fileutils/compress.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/fileutils/tarwriter.h"
+#include "fileutils/filewrite.h"
 
 namespace corvane::fileutils {
 namespace {
@@ -107,11 +110,35 @@ TEST(CompressFileTest, AnOutputNamedLikeItsInputIsRefusedAndTheInputKept) {
   EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"Copy.Zlib", "notes"}));
 }
 
-TEST(CompressFileTest, MemoryDecompressionHasACeiling) {
+TEST(CompressFileTest, DecompressionHasACeiling) {
   TempFolder dir{"zlib-ceiling"};
   WriteBytes(dir.path() / "big.Zlib", Deflate(std::string(1 << 20, 'a'), MAX_WBITS));
   EXPECT_FALSE(DecompressToMemory(dir.path() / "big.Zlib", nullptr, 1000).has_value());
   EXPECT_TRUE(DecompressToMemory(dir.path() / "big.Zlib", nullptr, 1 << 20).has_value());
+  // To a file: stopped at the ceiling, the partial output removed.
+  TransferSizes sizes;
+  EXPECT_FALSE(DecompressFile(dir.path() / "big.Zlib", &sizes, 100000));
+  EXPECT_NE(sizes.error.find("exceeds 100000 bytes"), std::string::npos) << sizes.error;
+  EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"big.Zlib"}));
+  EXPECT_TRUE(DecompressFile(dir.path() / "big.Zlib", &sizes, 1 << 20));
+  EXPECT_EQ(sizes.outBytes, 1u << 20);
+}
+
+TEST(CompressFileTest, AFifoIsRefusedWithoutBlocking) {
+  TempFolder dir{"zlib-fifo"};
+  for (const char* name : {"Report.Zlib", "Report.RTF"})
+    ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0600), 0);
+  ::alarm(20);  // a blocking open would end the test program here
+  TransferSizes sizes;
+  EXPECT_FALSE(DecompressFile(dir.path() / "Report.Zlib", &sizes));
+  EXPECT_FALSE(DecompressToMemory(dir.path() / "Report.Zlib").has_value());
+  EXPECT_FALSE(IsCompressedFile(dir.path() / "Report.Zlib"));
+  EXPECT_FALSE(CompressFile(dir.path() / "Report.RTF", &sizes));
+  EXPECT_NE(sizes.error.find("not a regular file"), std::string::npos) << sizes.error;
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile(dir.path() / "Report.RTF", bytes));
+  ::alarm(0);
+  EXPECT_FALSE(fs::exists(dir.path() / "Report"));
 }
 
 TEST(IsCompressedFileTest, ChecksTheTwoHeaderBytes) {

@@ -7,6 +7,8 @@
 namespace corvane::fileutils {
 namespace {
 
+namespace fs = std::filesystem;
+
 using corvane::testing::FilesBelow;
 using corvane::testing::ReadBytes;
 using corvane::testing::ScanText;
@@ -119,6 +121,32 @@ TEST_F(SortDirectoryTest, FolderThatCannotBeCreatedStopsTheSortKeepingEarlierCop
   EXPECT_EQ(r.failureText, "Failed to sort directory " + WithTrailingDelimiter(dir.path()));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "Cell2/Interference/00003.IP2"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "Cell1/Absorbance/290"));
+}
+
+TEST_F(SortDirectoryTest, NeverWritesThroughALinkThatLeadsOutOfTheFolder) {
+  TempFolder outside{"sort-outside"};
+  // Links that stay inside the folder are followed; one that leads out stops
+  // the sort before anything is made there.
+  fs::create_directories(dir.path() / "elsewhere");
+  fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "Cell2");
+  fs::create_directory_symlink(outside.path(), dir.path() / "Cell1");
+  SortResult r = SortDirectory(dir.path(), {"0*.IP2", "0*.RA1"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.errorText,
+            "Failed to create path: " + fs::path("Cell1/Absorbance/280").make_preferred().string());
+  EXPECT_NE(r.detail.find("symbolic link"), std::string::npos) << r.detail;
+  EXPECT_TRUE(fs::exists(dir.path() / "elsewhere/Interference/00003.IP2"));
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+
+  // A copy's own name as a link out, even one whose target does not exist
+  // yet, is left alone rather than written through.
+  fs::remove(dir.path() / "Cell1");
+  fs::create_directories(dir.path() / "Cell1/Absorbance/280");
+  fs::create_symlink(outside.path() / "new.RA1", dir.path() / "Cell1/Absorbance/280/00001.RA1");
+  r = SortDirectory(dir.path(), {"0*.RA1"});
+  EXPECT_TRUE(r.ok) << r.detail;
+  EXPECT_EQ(r.alreadyPresent, 1);
+  EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 
 TEST(SortDirectoryErrors, MissingFolderFails) {

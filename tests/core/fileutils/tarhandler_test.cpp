@@ -11,10 +11,12 @@ namespace fs = std::filesystem;
 using corvane::testing::FilesBelow;
 using corvane::testing::Gzip;
 using corvane::testing::MakeTar;
+using corvane::testing::PaxRecord;
 using corvane::testing::ReadBytes;
 using corvane::testing::ScanText;
 using corvane::testing::TarEntry;
 using corvane::testing::TempFolder;
+using corvane::testing::TypedEntry;
 using corvane::testing::WriteBytes;
 
 std::string Header(char letter, int cell, const std::string& wavelength) {
@@ -143,6 +145,73 @@ TEST_F(TarExtraction, HostileNamesNeverLeaveTheBaseFolder) {
                 "run1/Cell1/Absorbance/280/b.RA1", "run1/Cell1/Absorbance/280/deep.RA1",
                 "run1/Cell1/Absorbance/280/last.RA1", "run1/Cell1/Absorbance/280/up.RA1"}));
   for (const std::string& line : progress) EXPECT_EQ(line.find('\a'), std::string::npos);
+}
+
+// GNU and pax archives name long paths in a record of their own before the
+// entry; that record is no file.
+TEST_F(TarExtraction, LongNamesFromGnuAndPaxRecordsNameTheNextEntry) {
+  const std::string scan = ScanText(Header('R', 1, "280"));
+  const std::string deep = "xl/" + std::string(120, 'd') + "/";
+  std::vector<TarEntry> entries = {
+      TypedEntry('g', "pax_global_header", PaxRecord("comment", "exported")),
+      TypedEntry('L', "././@LongLink", deep + "00001.RA1" + std::string(1, '\0')),
+      {(deep + "00001.RA1").substr(0, 100), scan},
+      TypedEntry('x', "PaxHeaders.0/00002.RA1",
+                 PaxRecord("mtime", "1700000000.5") + PaxRecord("path", deep + "00002.RA1")),
+      {"00002.R", scan},
+      // A damaged pax record: the header's own name holds.
+      TypedEntry('x', "PaxHeaders.0/00003.RA1", "99 path=elsewhere.RA1\n"),
+      {"00003.RA1", scan},
+      // A long name reaches only the next entry.
+      {"00004.RA1", scan},
+  };
+  WriteBytes(archive, Gzip(MakeTar(entries)));
+
+  TarExtractResult r = Extract();
+  ASSERT_TRUE(r.ok) << r.errorText << " " << r.detail;
+  EXPECT_TRUE(r.ignored.empty());
+  EXPECT_TRUE(r.skipped.empty());
+  EXPECT_EQ(r.countText, "Expanded 4 files from " + archive.string());
+  EXPECT_EQ(FilesBelow(base),
+            (std::vector<std::string>{
+                "Cell1/Absorbance/280/00001.RA1", "Cell1/Absorbance/280/00002.RA1",
+                "Cell1/Absorbance/280/00003.RA1", "Cell1/Absorbance/280/00004.RA1"}));
+}
+
+TEST_F(TarExtraction, OnlyRegularFilesArePlacedTheRestIsReported) {
+  const std::string scan = ScanText(Header('R', 1, "280"));
+  std::vector<TarEntry> entries = {
+      TypedEntry('5', "xl/"),
+      TypedEntry('2', "link.RA1"),
+      TypedEntry('1', "hard.RA1"),
+      TypedEntry('3', "tty.RA1"),
+      TypedEntry('6', "fifo.RA1"),
+      TypedEntry('S', "sparse.RA1", scan),  // carries data, skipped with it
+      {"00001.RA1", scan},
+      TarEntry("00002.RA1", scan, {}, {}, '\0'),  // pre-POSIX regular file
+  };
+  WriteBytes(archive, Gzip(MakeTar(entries)));
+
+  TarExtractResult r = Extract();
+  ASSERT_TRUE(r.ok) << r.errorText << " " << r.detail;
+  EXPECT_EQ(r.ignored,
+            (std::vector<std::string>{
+                "Left out xl/: a folder", "Left out link.RA1: a symbolic link",
+                "Left out hard.RA1: a hard link", "Left out tty.RA1: a character device",
+                "Left out fifo.RA1: a FIFO", "Left out sparse.RA1: an entry of type 'S'"}));
+  EXPECT_EQ(FilesBelow(base), (std::vector<std::string>{"Cell1/Absorbance/280/00001.RA1",
+                                                        "Cell1/Absorbance/280/00002.RA1"}));
+}
+
+TEST_F(TarExtraction, NeverWritesThroughALinkThatLeadsOutOfTheBaseFolder) {
+  TempFolder outside{"tar-outside"};
+  fs::create_directories(base);
+  fs::create_directory_symlink(outside.path(), base / "Cell1");
+  WriteBytes(archive, Gzip(MakeTar({{"00001.RA1", ScanText(Header('R', 1, "280"))}})));
+  TarExtractResult r = Extract();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.errorText.rfind("Failed to create path: ", 0), 0u) << r.errorText;
+  EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 
 TEST_F(TarExtraction, ArchiveThatIsNotGzipWritesNothing) {

@@ -19,17 +19,34 @@ namespace corvane::testing {
 
 struct TarEntry {
   TarEntry(std::string entryName, std::string entryData, std::string entryPrefix = {},
-           std::string entrySizeField = {})
+           std::string entrySizeField = {}, char entryType = '0')
       : name(std::move(entryName)),
         data(std::move(entryData)),
         prefix(std::move(entryPrefix)),
-        sizeField(std::move(entrySizeField)) {}
+        sizeField(std::move(entrySizeField)),
+        type(entryType) {}
   std::string name;
   std::string data;
   std::string prefix;
   /// Replaces the octal size field when not empty (damaged headers).
   std::string sizeField;
+  /// The type flag: '0' a regular file, '5' a folder, '2' a symbolic link,
+  /// 'L' a GNU long name, 'x' and 'g' pax headers.
+  char type;
 };
+
+/// An entry of another type than a regular file.
+inline TarEntry TypedEntry(char type, std::string name, std::string data = {}) {
+  return TarEntry(std::move(name), std::move(data), {}, {}, type);
+}
+
+/// One pax record, "<length> <key>=<value>\n", its length counting itself.
+inline std::string PaxRecord(const std::string& key, const std::string& value) {
+  const std::string body = " " + key + "=" + value + "\n";
+  std::size_t length = body.size() + 1;
+  while (std::to_string(length).size() + body.size() != length) ++length;
+  return std::to_string(length) + body;
+}
 
 inline void PutField(std::string& record, size_t offset, size_t length, std::string_view text) {
   std::memcpy(record.data() + offset, text.data(), std::min(length, text.size()));
@@ -55,7 +72,7 @@ inline std::string MakeTar(const std::vector<TarEntry>& entries, bool endRecords
     PutField(record, 116, 8, "0001750");
     PutField(record, 124, 12, e.sizeField.empty() ? Octal(e.data.size(), 11) : e.sizeField);
     PutField(record, 136, 12, "14500000000");
-    record[156] = '0';
+    record[156] = e.type;
     PutField(record, 257, 6, "ustar");
     PutField(record, 263, 2, "00");
     PutField(record, 345, 155, e.prefix);

@@ -1,6 +1,8 @@
 #include "scandata/beckmanfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/casename.h"
 
@@ -170,6 +172,46 @@ TEST(BeckmanFile, RejectedHeadersGiveMinusOne) {
     EXPECT_EQ(f.pointCount, 0);
     EXPECT_FALSE(f.lastError().empty());
   }
+}
+
+// Infinite or NaN run parameters are refused like a zero speed: the engine
+// would otherwise divide by them.
+class NonFiniteHeader : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NonFiniteHeader, IsRefused) {
+  TempDir dir;
+  for (int apparent : {0, 1}) {
+    BeckmanFile f;
+    f.header.useApparentTime = apparent;
+    const fs::path p =
+        dir.Write("00001.RA1", std::string("Generated\r\n") + GetParam() + "\r\n5.9 0.1 0.01\r\n");
+    EXPECT_EQ(f.ReadScanFile(p, 0), -1) << GetParam();
+    EXPECT_EQ(f.pointCount, 0);
+    EXPECT_FALSE(f.lastError().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, NonFiniteHeader,
+    ::testing::Values("R 1 20.0 inf 1000 1.0E10 280 5", "R 1 20.0 nan 1000 1.0E10 280 5",
+                      "R 1 20.0 1E400 1000 1.0E10 280 5",
+                      "R 1 20.0 1E200 1000 1.0E10 280 5",  // ω² overflows
+                      "R 1 20.0 40000 1000 infinity 280 5", "R 1 20.0 40000 1000 NaN 280 5",
+                      "R 1 20.0 40000 inf 1.0E10 280 5", "R 1 20.0 40000 -nan 1.0E10 280 5"),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+      return "case" + std::to_string(info.index);
+    });
+
+TEST(BeckmanFile, FifoNamedLikeAScanIsRefusedWithoutBlocking) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "00001.RA1";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(20);  // a blocking open would end the test program here
+  BeckmanFile f;
+  EXPECT_EQ(f.ReadScanFile(fifo, 0), -1);
+  EXPECT_EQ(f.lastError(), "not a regular file");
+  EXPECT_EQ(f.ReadScanFile(dir.path(), 0), -1);  // a folder
+  ::alarm(0);
 }
 
 TEST(BeckmanFile, ApparentTimeFromOmegaSquaredT) {
