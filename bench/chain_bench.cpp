@@ -1,6 +1,8 @@
 // The engine's whole update chain (interference corrections, dc/dt sets,
 // averages, radial-dilution correction) on synthetic runs of 1,600-point
 // scans held in memory, and the cost of one scan arriving late in a run.
+// The chain should grow in proportion to the scans: compare the times per
+// scan from 100 to 3,000 scans.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,9 @@ struct Fixture {
           ("corvane-chain-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     config = std::make_unique<Configuration>(dir);
+    // The stores hold 999 curves unless the configuration allows more.
+    if (scans + extra > 999)
+      config->WriteInteger("NumberOfFiles", "Maximum", int(scans + extra) + 1);
     settings = std::make_unique<TCustomSettings>(config.get());
     settings->UseMwGuess = mwGuess;
     engine = std::make_unique<RealTimeGofS>(config.get(), *settings);
@@ -67,10 +72,13 @@ void BM_UpdateChain(benchmark::State& state) {
   state.counters["sets"] = r.dcdtSets;
   state.counters["averages"] = r.averages;
   state.counters["corrected"] = r.corrected;
+  state.counters["per_scan"] =
+      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateChain)
-    ->ArgsProduct({{100, 300, 999}, {0}, {1, 0}})
-    ->ArgsProduct({{100, 300, 999}, {1}, {1}})
+    ->ArgsProduct({{100, 300, 999, 2000, 3000}, {0}, {1, 0}})
+    ->ArgsProduct({{100, 300, 999, 2000, 3000}, {1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
 // Scan 600 of a run arrives: add it to the scan store and run the chain.

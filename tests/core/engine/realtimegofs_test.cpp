@@ -584,8 +584,10 @@ TEST_P(SingleSpecies, DistributionPeaksAtTheSpeciesS) {
 }
 
 TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
-  // Noisy scans: every average must be, bit for bit, the mean and population
-  // deviation of the sets it names, at every grid point it accepts.
+  // Noisy scans: every average must be the mean and population deviation of
+  // the sets it names at every grid point it accepts, to 1e-12 of the
+  // curve's largest mean or deviation (running sums round differently from
+  // adding each window afresh), and refuse exactly the points without data.
   settings_->UseMwGuess = GetParam().mwGuess;
   synthetic::Run run = synthetic::SingleSpeciesRun(60, 600, 90, 4.4e-13, kRpm, 800);
   std::mt19937 noise(7);
@@ -601,6 +603,7 @@ TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
   ASSERT_GT(Avgs().CurveCount(), 10u);
   for (unsigned k = 0; k < Avgs().CurveCount(); ++k) {
     const SedChannelHeader& h = Avgs().Header(k);
+    double largestMean = 0, largestDeviation = 0, meanOff = 0, deviationOff = 0;
     for (unsigned g = 0; g < Avgs().PointCount(); ++g) {
       std::vector<double> values;
       for (int i = h.firstScan; i <= h.lastScan; ++i)
@@ -610,9 +613,17 @@ TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
         ASSERT_EQ(Avgs().StdDev(k, g), settings_->DefaultNegativeTag);
         continue;
       }
-      ASSERT_EQ(Avgs().Value(k, g), mean) << k << " " << g;
-      ASSERT_EQ(Avgs().StdDev(k, g), deviation) << k << " " << g;
+      ASSERT_GE(Avgs().StdDev(k, g), 0.0) << k << " " << g;
+      if (values.size() == 1) {
+        ASSERT_EQ(Avgs().StdDev(k, g), 0.0) << k << " " << g;
+      }
+      largestMean = std::max(largestMean, std::fabs(mean));
+      largestDeviation = std::max(largestDeviation, deviation);
+      meanOff = std::max(meanOff, std::fabs(Avgs().Value(k, g) - mean));
+      deviationOff = std::max(deviationOff, std::fabs(Avgs().StdDev(k, g) - deviation));
     }
+    EXPECT_LE(meanOff, 1e-12 * largestMean) << k;
+    EXPECT_LE(deviationOff, 1e-12 * largestDeviation) << k;
   }
 }
 
