@@ -81,6 +81,26 @@ BENCHMARK(BM_UpdateChain)
     ->ArgsProduct({{100, 300, 999, 2000, 3000}, {1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
+// The three steps of the chain on their own, on 999 scans with the default
+// Mw guess. Args: step (0 dc/dt sets, 1 averages, 2 corrected curves).
+void BM_ChainStep(benchmark::State& state) {
+  Fixture f(999, false, true);
+  f.engine->RunUpdateChain(true);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(f.engine->Refreshdcdtvss());
+        break;
+      case 1:
+        benchmark::DoNotOptimize(f.engine->RefreshAvgdcdt());
+        break;
+      default:
+        benchmark::DoNotOptimize(f.engine->RefreshCorrecteddCdT());
+    }
+  }
+}
+BENCHMARK(BM_ChainStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // Scan 600 of a run arrives: add it to the scan store and run the chain.
 void BM_NewScanAt600(benchmark::State& state) {
   const bool interference = state.range(0) != 0;

@@ -47,6 +47,19 @@ const char* const kCorrectionFailedHint =
 // ends of each bracket, so the result is the same as from exact abscissae.
 // (The flags are ints, not bytes: a byte store could alias anything and make
 // the compiler reload every pointer in the search.)
+// The first index from h on, short of `last`, whose abscissa is not below
+// `bound`. Kept out of line: inside the resampling the compiler runs out of
+// registers and this loop, the most frequent step of the dc/dt sets, would
+// go through memory.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+unsigned
+SkipBelow(const double* x, unsigned h, unsigned last, double bound) {
+  while (h < last && x[h] < bound) ++h;
+  return h;
+}
+
 template <class Refine>
 int ResampleSet(std::span<const double> grid, double* x, int* exact, double slack, Refine refine,
                 const double* v, const double* sd, unsigned n, double negativeTag, double* outValue,
@@ -80,7 +93,7 @@ int ResampleSet(std::span<const double> grid, double* x, int* exact, double slac
       // estimates settle all but those within `slack` of g.
       const double surelyBelow = g - slack, surelyAbove = g + slack;
       for (;;) {
-        while (h < n - 1 && x[h] < surelyBelow) ++h;
+        h = SkipBelow(x, h, n - 1, surelyBelow);
         if (h < n - 1 && x[h] <= surelyAbove && exactAt(h) < g) {
           ++h;
           continue;
@@ -632,32 +645,42 @@ void RealTimeGofS::PrepareRunningSums(unsigned throughSet) {
   const ChannelDataStore& sets = *dcdtStore_;
   const unsigned points = sets.PointCount();
   if (preparedSets_ == 0) {
-    // Room for every set of this refresh at once: rows are never moved
-    // while the averages are made.
+    // The rows cover only the grid points where some set of this refresh has
+    // data (elsewhere every window is empty), and there is room for every
+    // set at once: rows are never moved while the averages are made.
+    unsigned from = points, to = 0;
+    for (unsigned i = 0; i < sets.CurveCount(); ++i) {
+      const double* sd = sets.CurveStdDevs(i).data();
+      unsigned lo = 0, hi = points;
+      while (lo < hi && !(sd[lo] > 0)) ++lo;
+      while (hi > lo && !(sd[hi - 1] > 0)) --hi;
+      if (lo < hi) from = std::min(from, lo), to = std::max(to, hi);
+    }
+    runFrom_ = from < to ? from : 0;
+    runWidth_ = from < to ? to - from : 0;
     const std::size_t rows = std::size_t(sets.CurveCount()) + 1;
-    if (runCount_.size() < rows * points) {
-      for (auto* plane : {&runSumHi_, &runSumLo_, &runSquareHi_, &runSquareLo_})
-        plane->resize(rows * points);
-      runCount_.resize(rows * points);
+    const std::size_t cells = rows * runWidth_;
+    if (runCount_.size() < cells) {
+      for (auto* plane : {&runSumHi_, &runSumLo_, &runSquareHi_, &runSquareLo_, &runCount_})
+        plane->resize(cells);
     }
     if (runInverseTimeHi_.size() < rows) {
       runInverseTimeHi_.resize(rows);
       runInverseTimeLo_.resize(rows);
     }
     setOmega2t_.resize(rows);
-    std::fill_n(runSumHi_.begin(), points, 0.0);
-    std::fill_n(runSumLo_.begin(), points, 0.0);
-    std::fill_n(runSquareHi_.begin(), points, 0.0);
-    std::fill_n(runSquareLo_.begin(), points, 0.0);
-    std::fill_n(runCount_.begin(), points, 0.0);
+    for (auto* plane : {&runSumHi_, &runSumLo_, &runSquareHi_, &runSquareLo_, &runCount_})
+      std::fill_n(plane->begin(), runWidth_, 0.0);
     runInverseTimeHi_[0] = runInverseTimeLo_[0] = 0.0;
     setOmega2tRising_ = true;
   }
+  const unsigned w = runWidth_;
   for (; preparedSets_ <= throughSet; ++preparedSets_) {
     const unsigned i = preparedSets_;
-    const std::size_t row = std::size_t(i) * points, next = row + points;
-    AddSetToRunningSums(sets.CurveValues(i).data(), sets.CurveStdDevs(i).data(), points,
-                        runSumHi_.data() + row, runSumLo_.data() + row, runSquareHi_.data() + row,
+    const std::size_t row = std::size_t(i) * w, next = row + w;
+    AddSetToRunningSums(sets.CurveValues(i).data() + runFrom_,
+                        sets.CurveStdDevs(i).data() + runFrom_, w, runSumHi_.data() + row,
+                        runSumLo_.data() + row, runSquareHi_.data() + row,
                         runSquareLo_.data() + row, runCount_.data() + row, runSumHi_.data() + next,
                         runSumLo_.data() + next, runSquareHi_.data() + next,
                         runSquareLo_.data() + next, runCount_.data() + next);
@@ -698,19 +721,35 @@ int RealTimeGofS::MakeAvgdcdt(int k) {
   const unsigned points = sets.PointCount();
   gridValue_.resize(points);
   gridError_.resize(points);
-  const std::size_t b = (std::size_t(k) + 1) * points, a = std::size_t(first) * points;
-  WindowMeansAndDeviations(runSumHi_.data() + b, runSumLo_.data() + b, runSquareHi_.data() + b,
-                           runSquareLo_.data() + b, runCount_.data() + b, runSumHi_.data() + a,
-                           runSumLo_.data() + a, runSquareHi_.data() + a, runSquareLo_.data() + a,
-                           runCount_.data() + a, points,
+  // Rows k + 1 and first of the running sums enclose the window. Only the
+  // grid points where some set of it has data need the arithmetic; the rest
+  // are refused as the arithmetic would refuse them.
+  const unsigned w = runWidth_;
+  const std::size_t b = (std::size_t(k) + 1) * w, a = std::size_t(first) * w;
+  const double* countB = runCount_.data() + b;
+  const double* countA = runCount_.data() + a;
+  unsigned from = 0, to = w;  // within the rows
+  while (from < to && !(countB[from] - countA[from] > 0)) ++from;
+  while (to > from && !(countB[to - 1] - countA[to - 1] > 0)) --to;
+  const double negativeTag = settings_.DefaultNegativeTag;
+  const unsigned gridFrom = runFrom_ + from, gridTo = runFrom_ + to;
+  std::fill(gridValue_.begin(), gridValue_.begin() + gridFrom, 0.0);
+  std::fill(gridError_.begin(), gridError_.begin() + gridFrom, negativeTag);
+  std::fill(gridValue_.begin() + gridTo, gridValue_.end(), 0.0);
+  std::fill(gridError_.begin() + gridTo, gridError_.end(), negativeTag);
+  WindowMeansAndDeviations(runSumHi_.data() + b + from, runSumLo_.data() + b + from,
+                           runSquareHi_.data() + b + from, runSquareLo_.data() + b + from,
+                           countB + from, runSumHi_.data() + a + from, runSumLo_.data() + a + from,
+                           runSquareHi_.data() + a + from, runSquareLo_.data() + a + from,
+                           countA + from, to - from,
                            // Every set of the window with StrictSplice, otherwise at least one.
-                           settings_.StrictSplice ? double(count - 1) : 0.0,
-                           settings_.DefaultNegativeTag, gridValue_.data(), gridError_.data());
+                           settings_.StrictSplice ? double(count - 1) : 0.0, negativeTag,
+                           gridValue_.data() + gridFrom, gridError_.data() + gridFrom);
   // The last grid point at which every set of the window had data.
   int lastComplete = 0;
-  for (unsigned g = points; g-- > 0;) {
-    if (runCount_[b + g] - runCount_[a + g] == double(count)) {
-      lastComplete = int(g);
+  for (unsigned g = to; g-- > from;) {
+    if (countB[g] - countA[g] == double(count)) {
+      lastComplete = int(runFrom_ + g);
       break;
     }
   }
@@ -739,51 +778,60 @@ namespace {
 // slower material, so the corrected curve is found by a fixed-point
 // iteration from the uncorrected average, ten rounds, no convergence test.
 // The last point takes half a step with the uncorrected average.
-// `onStepFailure` is called for an integral step that is not a number.
-// `expS` holds e^lnS.
-template <class OnFailure>
-void CorrectForDilution(std::span<const double> lnS, std::span<const double> expS,
-                        std::span<const double> avg, std::span<const double> base, double omega2,
-                        double t, std::vector<double>& corr, std::vector<double>& integral,
-                        OnFailure onStepFailure) {
-  constexpr int kRounds = 10;
-  const std::size_t m = lnS.size();
-  const std::size_t l = m - 1;
-  const double dilution = 2 * omega2 * t;
-  // Round r at point j needs only round r at j - 1 and round r - 1 at j, so
-  // one sweep over the points carries all ten running integrals side by
-  // side instead of one round after another: the same operations on the
-  // same numbers, without waiting for each sum before the next.
-  corr.resize(m);
-  double sum[kRounds] = {};
-  corr[0] = base[0] - dilution * 0.0;
-  for (std::size_t j = 1; j < l; ++j) {
-    double c = avg[j];
+constexpr int kRounds = 10;
+
+// One averaged curve at its valid points: ln s*, e^(ln s*), the average and
+// the previous average (the base), with 2·ω²·t.
+struct DilutionInput {
+  std::span<const double> lnS, expS, avg, base;
+  double dilution = 0.0;
+};
+
+// Round r at point j needs only round r at j - 1 and round r - 1 at j, so
+// one sweep over the points carries all ten running integrals `sum` side by
+// side instead of one round after another: the same operations on the same
+// numbers, without waiting for each sum before the next. Points from ... to - 1.
+void SweepRounds(const DilutionInput& in, std::size_t from, std::size_t to, double* sum,
+                 double* corr) {
+  for (std::size_t j = from; j < to; ++j) {
+    double c = in.avg[j];
     for (int r = 0; r < kRounds; ++r) {
       // e^(ln s)·d(ln s) = ds: the running integral of corr over s.
-      sum[r] = sum[r] + expS[j] * c * (lnS[j] - lnS[j - 1]);
-      c = base[j] - dilution * sum[r];
+      sum[r] = sum[r] + in.expS[j] * c * (in.lnS[j] - in.lnS[j - 1]);
+      c = in.base[j] - in.dilution * sum[r];
     }
     corr[j] = c;
   }
-  const double lastStep = 0.5 * expS[l] * avg[l] * (lnS[l] - lnS[l - 1]);
+}
+
+// The first and the last point after the sweep. False when some integral
+// step was not a number: a sum that once left the numbers never comes back.
+bool FinishRounds(const DilutionInput& in, double* sum, double* corr) {
+  const std::size_t l = in.lnS.size() - 1;
+  corr[0] = in.base[0] - in.dilution * 0.0;
+  const double lastStep = 0.5 * in.expS[l] * in.avg[l] * (in.lnS[l] - in.lnS[l - 1]);
   bool finite = true;
   for (int r = 0; r < kRounds; ++r) {
     sum[r] = sum[r] + lastStep;
-    // A sum that once left the numbers never comes back.
     finite = finite && std::isfinite(sum[r]);
   }
-  corr[l] = base[l] - dilution * sum[kRounds - 1];
-  if (finite) return;
+  corr[l] = in.base[l] - in.dilution * sum[kRounds - 1];
+  return finite;
+}
 
-  // Some step was not a number: round after round, holding the integral at
-  // such a step.
-  corr.assign(avg.begin(), avg.end());
+// Round after round, holding the integral at a step that is not a number;
+// `onStepFailure` is called for each such step.
+template <class OnFailure>
+void CorrectRoundByRound(const DilutionInput& in, std::vector<double>& corr,
+                         std::vector<double>& integral, OnFailure onStepFailure) {
+  const std::size_t m = in.lnS.size(), l = m - 1;
+  const double lastStep = 0.5 * in.expS[l] * in.avg[l] * (in.lnS[l] - in.lnS[l - 1]);
+  corr.assign(in.avg.begin(), in.avg.end());
   integral.assign(m, 0.0);
   for (int round = 0; round < kRounds; ++round) {
     integral[0] = 0;
     for (std::size_t j = 1; j < l; ++j) {
-      const double next = integral[j - 1] + expS[j] * corr[j] * (lnS[j] - lnS[j - 1]);
+      const double next = integral[j - 1] + in.expS[j] * corr[j] * (in.lnS[j] - in.lnS[j - 1]);
       if (std::isfinite(next)) {
         integral[j] = next;
       } else {
@@ -798,8 +846,66 @@ void CorrectForDilution(std::span<const double> lnS, std::span<const double> exp
       onStepFailure();
       integral[l] = integral[l - 1];
     }
-    for (std::size_t j = 0; j < m; ++j) corr[j] = base[j] - dilution * integral[j];
+    for (std::size_t j = 0; j < m; ++j) corr[j] = in.base[j] - in.dilution * integral[j];
   }
+}
+
+// The points of one curve as gathered by the engine.
+template <class Points>
+DilutionInput Input(const Points& c) {
+  return {std::span<const double>(c.lnS.data(), c.valid),
+          std::span<const double>(c.expS.data(), c.valid),
+          std::span<const double>(c.avg.data(), c.valid),
+          std::span<const double>(c.base.data(), c.valid), c.dilution};
+}
+
+// The corrected curve of one average (at least two points).
+template <class OnFailure>
+void CorrectForDilution(const DilutionInput& in, std::vector<double>& corr,
+                        std::vector<double>& integral, OnFailure onStepFailure) {
+  double sum[kRounds] = {};
+  corr.resize(in.lnS.size());
+  SweepRounds(in, 1, in.lnS.size() - 1, sum, corr.data());
+  if (!FinishRounds(in, sum, corr.data())) CorrectRoundByRound(in, corr, integral, onStepFailure);
+}
+
+// Two averages at once, one in each lane of a vector, as long as both have
+// middle points; the lanes do exactly what the sweep of one curve does.
+// The flags tell whether each curve's steps all were numbers.
+void CorrectPairForDilution(const DilutionInput& a, const DilutionInput& b,
+                            std::vector<double>& corrA, std::vector<double>& corrB, bool& finiteA,
+                            bool& finiteB) {
+  const std::size_t lastA = a.lnS.size() - 1, lastB = b.lnS.size() - 1;
+  corrA.resize(a.lnS.size());
+  corrB.resize(b.lnS.size());
+  double sumA[kRounds] = {}, sumB[kRounds] = {};
+  std::size_t j = 1;
+#if defined(__GNUC__)
+  using Lanes = double __attribute__((vector_size(16)));
+  const std::size_t common = std::min(lastA, lastB);
+  const Lanes dilution = {a.dilution, b.dilution};
+  Lanes sum[kRounds] = {};
+  for (; j < common; ++j) {
+    const Lanes e = {a.expS[j], b.expS[j]};
+    const Lanes step = Lanes{a.lnS[j], b.lnS[j]} - Lanes{a.lnS[j - 1], b.lnS[j - 1]};
+    const Lanes base = {a.base[j], b.base[j]};
+    Lanes c = {a.avg[j], b.avg[j]};
+    for (int r = 0; r < kRounds; ++r) {
+      sum[r] = sum[r] + e * c * step;
+      c = base - dilution * sum[r];
+    }
+    corrA[j] = c[0];
+    corrB[j] = c[1];
+  }
+  for (int r = 0; r < kRounds; ++r) {
+    sumA[r] = sum[r][0];
+    sumB[r] = sum[r][1];
+  }
+#endif
+  SweepRounds(a, j, lastA, sumA, corrA.data());
+  SweepRounds(b, j, lastB, sumB, corrB.data());
+  finiteA = FinishRounds(a, sumA, corrA.data());
+  finiteB = FinishRounds(b, sumB, corrB.data());
 }
 
 }  // namespace
@@ -811,63 +917,80 @@ std::vector<double> RealTimeGofS::CorrectForRadialDilution(std::span<const doubl
   if (lnS.size() < 2 || avg.size() != lnS.size() || base.size() != lnS.size()) return {};
   std::vector<double> corr, integral, expS(lnS.size());
   for (std::size_t j = 0; j < lnS.size(); ++j) expS[j] = std::exp(lnS[j]);
-  CorrectForDilution(lnS, expS, avg, base, omega2, t, corr, integral, [] {});
+  CorrectForDilution({lnS, expS, avg, base, 2 * omega2 * t}, corr, integral, [] {});
   return corr;
 }
 
-int RealTimeGofS::MakeCorrecteddCdT(int k) {
-  if (!ready_ || !avgStore_ || !gofsStore_) return -1;
-  workLnS_.clear();
-  workValue_.clear();
-  workStdDev_.clear();
+std::size_t RealTimeGofS::GatherValidPoints(int k, int slot) {
   const ChannelDataStore& avgs = *avgStore_;
-  if (k < 0 || unsigned(k) >= avgs.CurveCount()) return -1;
-
-  const SedChannelHeader& header = avgs.Header(unsigned(k));
-  const double omega2 = header.rpm * header.rpm * kOmegaSquaredPerRpm2;
-  const double t = header.time;
-  const unsigned baseCurve = k == 0 ? 0u : unsigned(k - 1);
   const unsigned points = avgs.PointCount();
   const std::span<const double> grid = avgs.Grid();
   const std::span<const double> values = avgs.CurveValues(unsigned(k));
   const std::span<const double> errors = avgs.CurveStdDevs(unsigned(k));
-  const std::span<const double> previous = avgs.CurveValues(baseCurve);
-  // The valid points of the average (error 0 or more), in grid order.
-  for (auto* v : {&corrLnS_, &corrExpS_, &corrAvg_, &corrBase_}) v->resize(points);
-  double* const lnSAt = corrLnS_.data();
-  double* const expSAt = corrExpS_.data();
-  double* const avgAt = corrAvg_.data();
-  double* const baseAt = corrBase_.data();
+  // The base is the previous average; the first average is its own base.
+  const std::span<const double> previous = avgs.CurveValues(k == 0 ? 0u : unsigned(k - 1));
+  CorrectionPoints& c = correction_[slot];
+  for (auto* v : {&c.lnS, &c.expS, &c.avg, &c.base}) v->resize(points);
   std::size_t valid = 0;
-  for (unsigned g = 0; g < points; ++g) {
-    if (errors[g] >= 0) {
-      lnSAt[valid] = grid[g];
-      expSAt[valid] = expGrid_[g];
-      avgAt[valid] = values[g];
-      baseAt[valid] = previous[g];
-      ++valid;
+  for (unsigned g = 0; g < points;) {
+    if (!(errors[g] >= 0)) {
+      ++g;
+      continue;
+    }
+    // Valid points (error 0 or more) come in long runs: copy a run at once.
+    unsigned end = g + 1;
+    while (end < points && errors[end] >= 0) ++end;
+    std::copy(grid.begin() + g, grid.begin() + end, c.lnS.begin() + valid);
+    std::copy(expGrid_.begin() + g, expGrid_.begin() + end, c.expS.begin() + valid);
+    std::copy(values.begin() + g, values.begin() + end, c.avg.begin() + valid);
+    std::copy(previous.begin() + g, previous.begin() + end, c.base.begin() + valid);
+    valid += end - g;
+    g = end;
+  }
+  c.valid = valid;
+  const SedChannelHeader& header = avgs.Header(unsigned(k));
+  c.dilution = 2 * (header.rpm * header.rpm * kOmegaSquaredPerRpm2) * header.time;
+  return valid;
+}
+
+int RealTimeGofS::AddCorrectedCurve(int k, int slot) {
+  workLnS_.clear();
+  workValue_.clear();
+  workStdDev_.clear();
+  const ChannelDataStore& avgs = *avgStore_;
+  const SedChannelHeader& header = avgs.Header(unsigned(k));
+  const CorrectionPoints& c = correction_[slot];
+  const unsigned points = avgs.PointCount();
+  const std::span<const double> grid = avgs.Grid();
+  const std::span<const double> errors = avgs.CurveStdDevs(unsigned(k));
+  // The corrected curve at its valid points, resampled onto the whole grid
+  // exactly as the store resamples a curve given at some of its points: a
+  // grid point at the same index copied, one outside the curve's range 0,
+  // any other the linear interpolation between its neighbours (a grid point
+  // that is itself a valid point has f = 1). Stored on the grid itself with
+  // the spread of the averaged sets as its error, the band shown with
+  // s g(s*); that is what adding the curve and then setting every error
+  // gives, at a fraction of the cost.
+  const double* lnS = c.lnS.data();
+  const double* corr = c.corr.data();
+  const std::size_t m = c.valid;
+  gofsRow_.resize(points);
+  std::size_t h = 1;
+  for (unsigned i = 0; i < points; ++i) {
+    const double g = grid[i];
+    if (i < m && g == lnS[i]) {
+      gofsRow_[i] = corr[i];
+    } else if (g < lnS[0] || g > lnS[m - 1]) {
+      gofsRow_[i] = 0.0;
+    } else {
+      while (h < m - 1 && lnS[h] < g) ++h;
+      const double f = g == lnS[h] ? 1.0 : (g - lnS[h - 1]) / (lnS[h] - lnS[h - 1]);
+      gofsRow_[i] = corr[h - 1] + f * (corr[h] - corr[h - 1]);
     }
   }
-  const std::span<const double> lnS(lnSAt, valid), expS(expSAt, valid), avg(avgAt, valid),
-      base(baseAt, valid);
-  const int m = int(lnS.size());
-  // The integral needs two points; a nearly empty average (a small Mw guess
-  // widens the windows until the sets no longer overlap) adds nothing.
-  if (m < 2) {
-    Message(kCorrectionFailed);
-    Message(kCorrectionFailedHint);
-    return -1;
-  }
-
-  CorrectForDilution(lnS, expS, avg, base, omega2, t, corr_, integral_,
-                     [this] { Message(kIntegralStepFailed); });
-
-  positive_.assign(std::size_t(m), settings_.DefaultPositiveError);
   ChannelDataStore& gofs = *gofsStore_;
-  const int d = gofs.AddCurve(lnS, corr_, positive_, header, header.time);
-  if (d < 0) return m;
-  // The band shown with s g(s*) is the spread of the averaged sets.
-  for (unsigned g = 0; g < points; ++g) gofs.SetStdDev(unsigned(d), g, errors[g]);
+  const int d = gofs.AddCurve(gofs.Grid(), gofsRow_, errors, header, header.time);
+  if (d < 0) return int(m);
 
   // Working arrays for the plot: every grid point on the engine's first
   // corrected curve, afterwards the points up to the last complete one.
@@ -880,13 +1003,50 @@ int RealTimeGofS::MakeCorrecteddCdT(int k) {
   workValue_.assign(corrected.begin(), corrected.begin() + fillTo);
   workStdDev_.assign(errors.begin(), errors.begin() + fillTo);
   workFilledOnce_ = true;
-  return m;
+  return int(m);
+}
+
+int RealTimeGofS::MakeCorrecteddCdT(int k) {
+  if (!ready_ || !avgStore_ || !gofsStore_) return -1;
+  workLnS_.clear();
+  workValue_.clear();
+  workStdDev_.clear();
+  if (k < 0 || unsigned(k) >= avgStore_->CurveCount()) return -1;
+  // The integral needs two points; a nearly empty average (a small Mw guess
+  // widens the windows until the sets no longer overlap) adds nothing.
+  if (GatherValidPoints(k, 0) < 2) {
+    Message(kCorrectionFailed);
+    Message(kCorrectionFailedHint);
+    return -1;
+  }
+  CorrectionPoints& c = correction_[0];
+  CorrectForDilution(Input(c), c.corr, integral_, [this] { Message(kIntegralStepFailed); });
+  return AddCorrectedCurve(k, 0);
 }
 
 int RealTimeGofS::RefreshCorrecteddCdT() {
   if (gofsStore_) gofsStore_->Clear();
   const int averages = avgStore_ ? int(avgStore_->CurveCount()) : 0;
-  for (int k = 0; k < averages; ++k) MakeCorrecteddCdT(k);
+  int k = 0;
+  while (k < averages) {
+    // Two averages at a time where both have the points for a correction:
+    // the same curves, added in the same order, as one at a time.
+    if (k + 1 < averages && ready_ && gofsStore_ && GatherValidPoints(k, 0) >= 2 &&
+        GatherValidPoints(k + 1, 1) >= 2) {
+      CorrectionPoints &a = correction_[0], &b = correction_[1];
+      bool finiteA = true, finiteB = true;
+      CorrectPairForDilution(Input(a), Input(b), a.corr, b.corr, finiteA, finiteB);
+      auto failed = [this] { Message(kIntegralStepFailed); };
+      if (!finiteA) CorrectRoundByRound(Input(a), a.corr, integral_, failed);
+      if (!finiteB) CorrectRoundByRound(Input(b), b.corr, integral_, failed);
+      AddCorrectedCurve(k, 0);
+      AddCorrectedCurve(k + 1, 1);
+      k += 2;
+    } else {
+      MakeCorrecteddCdT(k);
+      ++k;
+    }
+  }
   return averages - 1;
 }
 

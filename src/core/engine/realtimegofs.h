@@ -183,7 +183,15 @@ class RealTimeGofS {
   unsigned usableBegin_ = 0, usableEnd_ = 0;
   bool usableRun_ = false;  // the usable radii are exactly usableBegin_ ... usableEnd_ - 1
   std::vector<double> gridValue_, gridError_;
-  std::vector<double> corrLnS_, corrAvg_, corrBase_, corrExpS_, corr_, integral_, positive_;
+  std::vector<double> integral_, gofsRow_;
+  // The valid points of one averaged curve and its corrected values, for the
+  // radial-dilution correction; two of them, so that two curves go at once.
+  struct CorrectionPoints {
+    std::vector<double> lnS, expS, avg, base, corr;
+    std::size_t valid = 0;
+    double dilution = 0.0;  // 2·ω²·t of the average
+  };
+  CorrectionPoints correction_[2];
   std::vector<double> expGrid_;  // e^x of every ln s* grid point, made once in CreateX
   // Running sums over the dc/dt sets of the current refresh, so that an
   // average of any window costs one pass over the grid: row i holds, at
@@ -192,6 +200,7 @@ class RealTimeGofS {
   // (hi + lo) so that the difference of two rows keeps the window's own
   // precision however many sets lie before it. Rows 0 ... preparedSets_.
   std::vector<double> runSumHi_, runSumLo_, runSquareHi_, runSquareLo_, runCount_;
+  unsigned runFrom_ = 0, runWidth_ = 0;  // the grid points the rows cover
   // Per row, the double-double sum of 1/time of the sets before it.
   std::vector<double> runInverseTimeHi_, runInverseTimeLo_;
   // ω²t of the prepared sets, and whether it never falls from set 1 on.
@@ -204,6 +213,8 @@ class RealTimeGofS {
   bool StepsCanRun() const;
   bool AddDcdtSet(int early, int late, double omega2, const char* refusedText);
   void PrepareRunningSums(unsigned throughSet);
+  std::size_t GatherValidPoints(int k, int slot);
+  int AddCorrectedCurve(int k, int slot);
 };
 
 }  // namespace corvane
