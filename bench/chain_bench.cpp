@@ -101,7 +101,8 @@ void BM_ChainStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Scan 600 of a run arrives: add it to the scan store and run the chain.
+// Scan 600 of a run arrives: add it to the scan store and run the chain,
+// after the chain has run on the first 599 scans as it did in the live run.
 void BM_NewScanAt600(benchmark::State& state) {
   const bool interference = state.range(0) != 0;
   std::unique_ptr<Fixture> f;
@@ -109,6 +110,7 @@ void BM_NewScanAt600(benchmark::State& state) {
     state.PauseTiming();
     f.reset();
     f = std::make_unique<Fixture>(599, interference, true, 1);
+    f->engine->RunUpdateChain(true);
     state.ResumeTiming();
     f->AddScan(599);
     benchmark::DoNotOptimize(f->engine->RunUpdateChain(true));

@@ -31,6 +31,15 @@ const char* const kCorrectionFailed = "MakeCorrecteddcdT ";
 const char* const kCorrectionFailedHint =
     "Failed RealTimeGofS::MakeCorrecteddCdT \n If you are using a Mw guess, increase the Mw";
 
+// The first index from h on, short of `last`, whose abscissa is not below
+// `bound`. Kept out of line: inside the resampling the compiler runs out of
+// registers and this loop, the most frequent step of the dc/dt sets, would
+// go through memory.
+[[gnu::noinline]] unsigned SkipBelow(const double* x, unsigned h, unsigned last, double bound) {
+  while (h < last && x[h] < bound) ++h;
+  return h;
+}
+
 // Resamples a dc/dt set onto the ln s* grid with the store's own linear
 // interpolation. A set's abscissa is not monotonic: every point next to the
 // meniscus carries LowLogS and every point next to the bottom HighLogS, while
@@ -47,26 +56,14 @@ const char* const kCorrectionFailedHint =
 // ends of each bracket, so the result is the same as from exact abscissae.
 // (The flags are ints, not bytes: a byte store could alias anything and make
 // the compiler reload every pointer in the search.)
-// The first index from h on, short of `last`, whose abscissa is not below
-// `bound`. Kept out of line: inside the resampling the compiler runs out of
-// registers and this loop, the most frequent step of the dc/dt sets, would
-// go through memory.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-unsigned
-SkipBelow(const double* x, unsigned h, unsigned last, double bound) {
-  while (h < last && x[h] < bound) ++h;
-  return h;
-}
-
 template <class Refine>
 int ResampleSet(std::span<const double> grid, double* x, int* exact, double slack, Refine refine,
                 const double* v, const double* sd, unsigned n, double negativeTag, double* outValue,
-                double* outError, std::vector<int>& bracket) {
+                double* outError, std::vector<int>& bracket, std::vector<unsigned>& ends) {
   if (n == 0) return -1;
+  // exact[i]: 0 an estimate, 1 exact, 2 an estimate whose exact value is due.
   auto exactAt = [&](unsigned i) {
-    if (!exact[i]) {
+    if (exact[i] != 1) {
       refine(i);
       exact[i] = 1;
     }
@@ -75,9 +72,18 @@ int ResampleSet(std::span<const double> grid, double* x, int* exact, double slac
   const double xFirst = exactAt(0), xLast = exactAt(n - 1);
   // First pass: how each grid point is made, and for an interpolated one the
   // lower end of its bracket (kSame and kOutside mark the other two kinds).
+  // The ends of the brackets are made exact afterwards, all together, so
+  // that the search never waits for a logarithm.
   constexpr int kSame = -1, kOutside = -2;
   const unsigned points = unsigned(grid.size());
   bracket.resize(points);
+  ends.clear();
+  auto due = [&](unsigned i) {
+    if (exact[i] == 0) {
+      exact[i] = 2;
+      ends.push_back(i);
+    }
+  };
   int m = 0;
   unsigned h = 1;
   for (unsigned i = 0; i < points; ++i) {
@@ -100,12 +106,16 @@ int ResampleSet(std::span<const double> grid, double* x, int* exact, double slac
         }
         break;
       }
-      exactAt(h - 1);
-      exactAt(h);
-      const double width = x[h] - x[h - 1];
-      if (!(width != 0.0) || !std::isfinite(width)) return -1;
+      due(h - 1);
+      due(h);
       bracket[i] = int(h - 1);
       ++m;
+    }
+  }
+  for (const unsigned i : ends) {
+    if (exact[i] == 2) {
+      refine(i);
+      exact[i] = 1;
     }
   }
   // Second pass: the values, each grid point on its own.
@@ -119,7 +129,9 @@ int ResampleSet(std::span<const double> grid, double* x, int* exact, double slac
       outError[i] = (i < n && std::fabs(sd[i]) > 0.0) ? -std::fabs(sd[i]) : negativeTag;
     } else {
       const unsigned lo = unsigned(b), hi = lo + 1;
-      const double f = (grid[i] - x[lo]) / (x[hi] - x[lo]);
+      const double width = x[hi] - x[lo];
+      if (!(width != 0.0) || !std::isfinite(width)) return -1;
+      const double f = (grid[i] - x[lo]) / width;
       outValue[i] = v[lo] + f * (v[hi] - v[lo]);
       outError[i] = sd[lo] + f * (sd[hi] - sd[lo]);
     }
@@ -447,7 +459,6 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
   setX_.resize(p);
   setXExact_.resize(p);
   setValue_.resize(p);
-  setError_.resize(p);
   // Radii next to the meniscus or the bottom carry their tags and value 0;
   // the usable ones are normally one stretch [usableBegin_, usableEnd_).
   const unsigned begin = usableRun_ ? usableBegin_ : 0, end = usableRun_ ? usableEnd_ : p;
@@ -456,7 +467,6 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
       setValue_[i] = 0.0;
       setX_[i] = radiusX_[i];
       setXExact_[i] = radiusXExact_[i];
-      setError_[i] = radiusError_[i];
     }
   };
   if (usableRun_) {
@@ -471,14 +481,12 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
   if (usableRun_) {
     notFinite = PairValues(ce + begin, cl + begin, end - begin, th, dt, setValue_.data() + begin);
     std::fill(setXExact_.begin() + begin, setXExact_.begin() + end, 0);
-    std::fill(setError_.begin() + begin, setError_.begin() + end, settings_.DefaultPositiveError);
   } else {
     for (unsigned i = begin; i < end; ++i) {
       if (usable[i] > 0) {
         setValue_[i] = (ce[i] - cl[i]) * th / dt;
         notFinite = notFinite || !std::isfinite(setValue_[i]);
         setXExact_[i] = 0;
-        setError_[i] = settings_.DefaultPositiveError;
       }
     }
   }
@@ -533,9 +541,9 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
   const std::span<const double> grid = store.Grid();
   gridValue_.resize(grid.size());
   gridError_.resize(grid.size());
-  const int good =
-      ResampleSet(grid, x, setXExact_.data(), slack, refine, setValue_.data(), setError_.data(), p,
-                  settings_.DefaultNegativeTag, gridValue_.data(), gridError_.data(), bracket_);
+  const int good = ResampleSet(grid, x, setXExact_.data(), slack, refine, setValue_.data(),
+                               radiusError_.data(), p, settings_.DefaultNegativeTag,
+                               gridValue_.data(), gridError_.data(), bracket_, bracketEnds_);
   if (good <= 0 || store.AddCurve(grid, gridValue_, gridError_, header, th) < 0) {
     AppendLog(refusedText);
     return false;
@@ -660,9 +668,15 @@ void RealTimeGofS::PrepareRunningSums(unsigned throughSet) {
     runWidth_ = from < to ? to - from : 0;
     const std::size_t rows = std::size_t(sets.CurveCount()) + 1;
     const std::size_t cells = rows * runWidth_;
-    if (runCount_.size() < cells) {
-      for (auto* plane : {&runSumHi_, &runSumLo_, &runSquareHi_, &runSquareLo_, &runCount_})
-        plane->resize(cells);
+    for (auto* plane : {&runSumHi_, &runSumLo_, &runSquareHi_, &runSquareLo_, &runCount_}) {
+      if (plane->capacity() < cells) {
+        // A run grows a scan at a time: room for half as many sets again,
+        // and nothing of the old rows is kept (they are all made afresh).
+        const std::size_t room = std::min<std::size_t>(sets.Capacity(), rows + rows / 2) + 1;
+        plane->clear();
+        plane->reserve(std::max(cells, room * points));
+      }
+      plane->resize(cells);
     }
     if (runInverseTimeHi_.size() < rows) {
       runInverseTimeHi_.resize(rows);
@@ -953,7 +967,7 @@ std::size_t RealTimeGofS::GatherValidPoints(int k, int slot) {
   return valid;
 }
 
-int RealTimeGofS::AddCorrectedCurve(int k, int slot) {
+int RealTimeGofS::AddCorrectedCurve(int k, int slot, bool fillWorking) {
   workLnS_.clear();
   workValue_.clear();
   workStdDev_.clear();
@@ -994,6 +1008,12 @@ int RealTimeGofS::AddCorrectedCurve(int k, int slot) {
 
   // Working arrays for the plot: every grid point on the engine's first
   // corrected curve, afterwards the points up to the last complete one.
+  // Within a refresh only the newest curve's survive; the others are left
+  // empty, as the next curve would empty them anyway.
+  if (!fillWorking) {
+    workFilledOnce_ = true;
+    return int(m);
+  }
   const unsigned fillTo =
       workFilledOnce_
           ? std::min<unsigned>(points, unsigned(std::max(0, header.lastCompletePoint)) + 1)
@@ -1039,8 +1059,8 @@ int RealTimeGofS::RefreshCorrecteddCdT() {
       auto failed = [this] { Message(kIntegralStepFailed); };
       if (!finiteA) CorrectRoundByRound(Input(a), a.corr, integral_, failed);
       if (!finiteB) CorrectRoundByRound(Input(b), b.corr, integral_, failed);
-      AddCorrectedCurve(k, 0);
-      AddCorrectedCurve(k + 1, 1);
+      AddCorrectedCurve(k, 0, false);
+      AddCorrectedCurve(k + 1, 1, k + 1 == averages - 1);
       k += 2;
     } else {
       MakeCorrecteddCdT(k);

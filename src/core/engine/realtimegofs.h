@@ -172,8 +172,9 @@ class RealTimeGofS {
   bool workFilledOnce_ = false;
 
   // Scratch reused across updates so a chain allocates little.
-  std::vector<double> setX_, setValue_, setError_, lnRatio_, lnLnRatio_, scanOmega2t_;
+  std::vector<double> setX_, setValue_, lnRatio_, lnLnRatio_, scanOmega2t_;
   std::vector<int> setXExact_, bracket_;
+  std::vector<unsigned> bracketEnds_;
   // Per radius for one refresh: usable (1) or not (0), the abscissa and
   // error of an unusable radius, and the range of ln(r/rm) over usable ones.
   std::vector<double> radiusUsable_, radiusX_, radiusError_;
@@ -214,7 +215,7 @@ class RealTimeGofS {
   bool AddDcdtSet(int early, int late, double omega2, const char* refusedText);
   void PrepareRunningSums(unsigned throughSet);
   std::size_t GatherValidPoints(int k, int slot);
-  int AddCorrectedCurve(int k, int slot);
+  int AddCorrectedCurve(int k, int slot, bool fillWorking = true);
 };
 
 }  // namespace corvane

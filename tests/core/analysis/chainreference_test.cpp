@@ -195,6 +195,20 @@ TEST_P(ChainAgainstReference, AveragesAndCorrectedCurvesAgreeToTheLastBits) {
     ASSERT_EQ(gofs.Header(k).lastScan, oldGofs.Header(k).lastScan);
     CompareCurve(gofs, oldGofs, k, false, corrected);
   }
+  // The working arrays hold the newest corrected curve up to its last
+  // complete point (the engine's first curve filled them all, earlier).
+  const unsigned newest = gofs.CurveCount() - 1;
+  const std::size_t filled = std::min<std::size_t>(
+      gofs.PointCount(), std::size_t(gofs.Header(newest).lastCompletePoint) + 1);
+  ASSERT_EQ(engine.WorkingLnS().size(), filled);
+  ASSERT_EQ(engine.WorkingValue().size(), filled);
+  ASSERT_EQ(engine.WorkingStdDev().size(), filled);
+  for (unsigned g = 0; g < filled; ++g) {
+    EXPECT_EQ(engine.WorkingLnS()[g], gofs.GridValue(g));
+    EXPECT_EQ(engine.WorkingValue()[g], gofs.Value(newest, g));
+    EXPECT_EQ(engine.WorkingStdDev()[g], avg.StdDev(newest, g));
+  }
+
   // The same averages give the same corrected curves, bit for bit.
   old.MakeCorrected(avg);
   ASSERT_EQ(gofs.CurveCount(), oldGofs.CurveCount());
