@@ -171,8 +171,10 @@ class RealTimeGofS {
   std::vector<double> workStdDev_;
   bool workFilledOnce_ = false;
 
-  // Scratch reused across updates so a chain allocates little.
-  std::vector<double> setX_, setValue_, lnRatio_, lnLnRatio_, scanOmega2t_;
+  // Scratch reused across updates so a chain allocates little: one dc/dt
+  // set at the radii (ln s*, exact or estimated, and value), its brackets on
+  // the ln s* grid, ln(r/rm) and ln ln(r/rm) per radius, ω²t per scan.
+  std::vector<double> setX_, setValue_, lnRatio_, lnLnRatio_, scanOmega2t_, quotient_;
   std::vector<int> setXExact_, bracket_;
   std::vector<unsigned> bracketEnds_;
   // Per radius for one refresh: usable (1) or not (0), the abscissa and
@@ -195,13 +197,14 @@ class RealTimeGofS {
   CorrectionPoints correction_[2];
   std::vector<double> expGrid_;  // e^x of every ln s* grid point, made once in CreateX
   // Running sums over the dc/dt sets of the current refresh, so that an
-  // average of any window costs one pass over the grid: row i holds, at
-  // every grid point, the number of sets 0 ... i - 1 with data there and the
-  // sums of their values and of their squares, each sum as a double-double
-  // (hi + lo) so that the difference of two rows keeps the window's own
-  // precision however many sets lie before it. Rows 0 ... preparedSets_.
+  // average of any window costs one pass over the grid: row i holds, at the
+  // grid points runFrom_ ... runFrom_ + runWidth_ - 1 (where some set has
+  // data), the number of sets 0 ... i - 1 with data there and the sums of
+  // their values and of their squares, each sum as a double-double (hi + lo)
+  // so that the difference of two rows keeps the window's own precision
+  // however many sets lie before it. Rows 0 ... preparedSets_.
   std::vector<double> runSumHi_, runSumLo_, runSquareHi_, runSquareLo_, runCount_;
-  unsigned runFrom_ = 0, runWidth_ = 0;  // the grid points the rows cover
+  unsigned runFrom_ = 0, runWidth_ = 0;
   // Per row, the double-double sum of 1/time of the sets before it.
   std::vector<double> runInverseTimeHi_, runInverseTimeLo_;
   // ω²t of the prepared sets, and whether it never falls from set 1 on.

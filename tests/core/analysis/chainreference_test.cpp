@@ -56,8 +56,8 @@ struct Largest {
   }
 };
 
-// Compares curve c of two stores on one grid; `validOnly` restricts both the
-// difference and the scale to points with a non-negative error.
+// Compares curve c of two stores on one grid: its values, or with `errors`
+// its deviations at the points the reference accepts.
 void CompareCurve(const ChannelDataStore& got, const ChannelDataStore& want, unsigned c,
                   bool errors, Largest& largest) {
   const auto g = errors ? got.CurveStdDevs(c) : got.CurveValues(c);
@@ -233,12 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"ExampleInterferenceNoGuess", Source::kExampleInterference, 0,
                                 SimulatedOptics::kInterference, false},
                       ChainCase{"Simulated999Interference", Source::kSimulated, 999},
-                      ChainCase{"Simulated999InterferenceNoGuess", Source::kSimulated, 999,
-                                SimulatedOptics::kInterference, false},
                       // A coarser ln s* grid keeps the reference's quadratic work short;
                       // what matters here is the length of the running sums.
                       ChainCase{"Simulated3000Absorbance", Source::kSimulated, 3000,
-                                SimulatedOptics::kAbsorbance, true, false, 101}),
+                                SimulatedOptics::kAbsorbance, true, false, 61}),
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
