@@ -56,11 +56,10 @@ const char* const kCorrectionFailedHint =
 // ends of each bracket, so the result is the same as from exact abscissae.
 // (The flags are ints, not bytes: a byte store could alias anything and make
 // the compiler reload every pointer in the search.)
-template <class Refine, class RefineAll>
+template <class Refine>
 int ResampleSet(std::span<const double> grid, double* x, int* exact, double slack, Refine refine,
-                RefineAll refineAll, const double* v, const double* sd, unsigned n,
-                double negativeTag, double* outValue, double* outError, std::vector<int>& bracket,
-                std::vector<unsigned>& ends) {
+                const double* v, const double* sd, unsigned n, double negativeTag, double* outValue,
+                double* outError, std::vector<int>& bracket, std::vector<unsigned>& ends) {
   if (n == 0) return -1;
   // exact[i]: 0 an estimate, 1 exact, 2 an estimate whose exact value is due.
   auto exactAt = [&](unsigned i) {
@@ -113,8 +112,12 @@ int ResampleSet(std::span<const double> grid, double* x, int* exact, double slac
       ++m;
     }
   }
-  refineAll(std::span<const unsigned>(ends));
-  for (const unsigned i : ends) exact[i] = 1;
+  for (const unsigned i : ends) {
+    if (exact[i] == 2) {
+      refine(i);
+      exact[i] = 1;
+    }
+  }
   // Second pass: the values, each grid point on its own.
   for (unsigned i = 0; i < points; ++i) {
     const int b = bracket[i];
@@ -527,14 +530,6 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
   double* const x = setX_.data();
   const double* const lnRatio = lnRatio_.data();
   auto refine = [x, lnRatio, th, omega2](unsigned i) { x[i] = std::log(lnRatio[i] / th / omega2); };
-  // The same for many radii: the quotients first, a vector at a time.
-  auto refineAll = [this, x, lnRatio, th, omega2](std::span<const unsigned> at) {
-    quotient_.resize(at.size());
-    double* q = quotient_.data();
-    for (std::size_t k = 0; k < at.size(); ++k) q[k] = lnRatio[at[k]];
-    for (std::size_t k = 0; k < at.size(); ++k) q[k] = q[k] / th / omega2;
-    for (std::size_t k = 0; k < at.size(); ++k) x[at[k]] = std::log(q[k]);
-  };
 
   SedChannelHeader header = hl;
   header.time = th;
@@ -546,10 +541,9 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
   const std::span<const double> grid = store.Grid();
   gridValue_.resize(grid.size());
   gridError_.resize(grid.size());
-  const int good =
-      ResampleSet(grid, x, setXExact_.data(), slack, refine, refineAll, setValue_.data(),
-                  radiusError_.data(), p, settings_.DefaultNegativeTag, gridValue_.data(),
-                  gridError_.data(), bracket_, bracketEnds_);
+  const int good = ResampleSet(grid, x, setXExact_.data(), slack, refine, setValue_.data(),
+                               radiusError_.data(), p, settings_.DefaultNegativeTag,
+                               gridValue_.data(), gridError_.data(), bracket_, bracketEnds_);
   if (good <= 0 || store.AddCurve(grid, gridValue_, gridError_, header, th) < 0) {
     AppendLog(refusedText);
     return false;

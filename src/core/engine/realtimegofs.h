@@ -174,7 +174,7 @@ class RealTimeGofS {
   // Scratch reused across updates so a chain allocates little: one dc/dt
   // set at the radii (ln s*, exact or estimated, and value), its brackets on
   // the ln s* grid, ln(r/rm) and ln ln(r/rm) per radius, ω²t per scan.
-  std::vector<double> setX_, setValue_, lnRatio_, lnLnRatio_, scanOmega2t_, quotient_;
+  std::vector<double> setX_, setValue_, lnRatio_, lnLnRatio_, scanOmega2t_;
   std::vector<int> setXExact_, bracket_;
   std::vector<unsigned> bracketEnds_;
   // Per radius for one refresh: usable (1) or not (0), the abscissa and
