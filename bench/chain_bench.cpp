@@ -82,7 +82,9 @@ BENCHMARK(BM_UpdateChain)
     ->Unit(benchmark::kMillisecond);
 
 // The three steps of the chain on their own, on 999 scans with the default
-// Mw guess. Args: step (0 dc/dt sets, 1 averages, 2 corrected curves).
+// Mw guess. Args: step (0 dc/dt sets, 1 averages, 2 corrected curves). The
+// averages step keeps the running sums of the unchanged dc/dt sets, so it
+// times the averages alone; the chain also builds the sums.
 void BM_ChainStep(benchmark::State& state) {
   Fixture f(999, false, true);
   f.engine->RunUpdateChain(true);
