@@ -1,8 +1,11 @@
 #include "engine/realtimegofs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +17,10 @@ namespace corvane {
 namespace {
 
 constexpr std::size_t kMaxMessages = 100;
+// The exponent field of a double, all ones for infinities and NaN, and its
+// lowest bit.
+constexpr std::uint64_t kExponentBits = 0x7ff0000000000000ULL;
+constexpr std::uint64_t kExponentUnit = 0x0010000000000000ULL;
 // The log is never shown; keep a long session from growing it without end.
 constexpr std::size_t kMaxLogChars = 1u << 20;
 
@@ -24,6 +31,15 @@ const char* const kCorrectionFailed = "MakeCorrecteddcdT ";
 const char* const kCorrectionFailedHint =
     "Failed RealTimeGofS::MakeCorrecteddCdT \n If you are using a Mw guess, increase the Mw";
 
+// The first index from h on, short of `last`, whose abscissa is not below
+// `bound`. Kept out of line: inside the resampling the compiler runs out of
+// registers and this loop, the most frequent step of the dc/dt sets, would
+// go through memory.
+[[gnu::noinline]] unsigned SkipBelow(const double* x, unsigned h, unsigned last, double bound) {
+  while (h < last && x[h] < bound) ++h;
+  return h;
+}
+
 // Resamples a dc/dt set onto the ln s* grid with the store's own linear
 // interpolation. A set's abscissa is not monotonic: every point next to the
 // meniscus carries LowLogS and every point next to the bottom HighLogS, while
@@ -32,63 +48,234 @@ const char* const kCorrectionFailedHint =
 // skips those tagged runs, and a grid point between a tagged and a valid
 // point interpolates the tags too, so it stays invalid. Returns the number
 // of grid points with data, or -1 when a bracket has no width.
-int ResampleSet(std::span<const double> grid, const double* x, const double* v, const double* sd,
-                unsigned n, double negativeTag, double* outValue, double* outError) {
+//
+// Abscissae may arrive as estimates: x[i] is exact where exact[i] is set and
+// otherwise within `slack` of the exact value, which refine(i) writes into
+// x[i]. An estimate settles every comparison with a grid point farther than
+// `slack` away; the exact value is made only for the rest and for the two
+// ends of each bracket, so the result is the same as from exact abscissae.
+// (The flags are ints, not bytes: a byte store could alias anything and make
+// the compiler reload every pointer in the search.)
+template <class Refine>
+int ResampleSet(std::span<const double> grid, double* x, int* exact, double slack, Refine refine,
+                const double* v, const double* sd, unsigned n, double negativeTag, double* outValue,
+                double* outError, std::vector<int>& bracket, std::vector<unsigned>& ends) {
   if (n == 0) return -1;
-  const double xFirst = x[0], xLast = x[n - 1];
+  // exact[i]: 0 an estimate, 1 exact, 2 an estimate whose exact value is due.
+  auto exactAt = [&](unsigned i) {
+    if (exact[i] != 1) {
+      refine(i);
+      exact[i] = 1;
+    }
+    return x[i];
+  };
+  const double xFirst = exactAt(0), xLast = exactAt(n - 1);
+  // First pass: how each grid point is made, and for an interpolated one the
+  // lower end of its bracket (kSame and kOutside mark the other two kinds).
+  // The ends of the brackets are made exact afterwards, all together, so
+  // that the search never waits for a logarithm.
+  constexpr int kSame = -1, kOutside = -2;
+  const unsigned points = unsigned(grid.size());
+  bracket.resize(points);
+  ends.clear();
+  auto due = [&](unsigned i) {
+    if (exact[i] == 0) {
+      exact[i] = 2;
+      ends.push_back(i);
+    }
+  };
   int m = 0;
   unsigned h = 1;
-  for (unsigned i = 0; i < grid.size(); ++i) {
+  for (unsigned i = 0; i < points; ++i) {
     const double g = grid[i];
-    if (i < n && g == x[i]) {
-      outValue[i] = v[i];
-      outError[i] = sd[i];
+    if (i < n && std::fabs(x[i] - g) <= slack && exactAt(i) == g) {
+      bracket[i] = kSame;
       ++m;
     } else if (g < xFirst || g > xLast) {
+      bracket[i] = kOutside;
+    } else {
+      if (n == 1) return -1;
+      // Forward to the first abscissa from h on that is not below g: the
+      // estimates settle all but those within `slack` of g.
+      const double surelyBelow = g - slack, surelyAbove = g + slack;
+      for (;;) {
+        h = SkipBelow(x, h, n - 1, surelyBelow);
+        if (h < n - 1 && x[h] <= surelyAbove && exactAt(h) < g) {
+          ++h;
+          continue;
+        }
+        break;
+      }
+      due(h - 1);
+      due(h);
+      bracket[i] = int(h - 1);
+      ++m;
+    }
+  }
+  for (const unsigned i : ends) {
+    if (exact[i] == 2) {
+      refine(i);
+      exact[i] = 1;
+    }
+  }
+  // Second pass: the values, each grid point on its own.
+  for (unsigned i = 0; i < points; ++i) {
+    const int b = bracket[i];
+    if (b == kSame) {
+      outValue[i] = v[i];
+      outError[i] = sd[i];
+    } else if (b == kOutside) {
       outValue[i] = 0.0;
       outError[i] = (i < n && std::fabs(sd[i]) > 0.0) ? -std::fabs(sd[i]) : negativeTag;
     } else {
-      if (n == 1) return -1;
-      while (h < n - 1 && x[h] < g) ++h;
-      const unsigned hi = h, lo = h - 1;
+      const unsigned lo = unsigned(b), hi = lo + 1;
       const double width = x[hi] - x[lo];
       if (!(width != 0.0) || !std::isfinite(width)) return -1;
-      const double f = (g - x[lo]) / width;
+      const double f = (grid[i] - x[lo]) / width;
       outValue[i] = v[lo] + f * (v[hi] - v[lo]);
       outError[i] = sd[lo] + f * (sd[hi] - sd[lo]);
-      ++m;
     }
   }
   return m;
 }
 
-// The averaging loops only choose between values already computed; telling
-// the compiler that no floating-point trap is watched lets it make those
-// choices with vector selects. The results are the same bit for bit.
-#if defined(__GNUC__) && !defined(__clang__)
-#define CORVANE_SELECTS_WITHOUT_TRAPS __attribute__((optimize("no-trapping-math")))
-#else
-#define CORVANE_SELECTS_WITHOUT_TRAPS
-#endif
-
-// Adds one dc/dt set to the running sums: its values where it has data
-// (+0 elsewhere, which leaves a sum that is never -0 unchanged) and a count.
-CORVANE_SELECTS_WITHOUT_TRAPS void AccumulateRow(const double* __restrict maskedValue,
-                                                 const unsigned char* __restrict hasData,
-                                                 unsigned points, double* __restrict sum,
-                                                 int* __restrict counted) {
-  for (unsigned g = 0; g < points; ++g) sum[g] += maskedValue[g];
-  for (unsigned g = 0; g < points; ++g) counted[g] += hasData[g];
+// Error-free transformations, the building blocks of the double-double sums
+// below. They rely on every operation being rounded on its own: the build
+// forbids contracting a product and a sum into one fused operation.
+//
+// a + b = s + e exactly (Knuth), whatever the magnitudes.
+inline void TwoSum(double a, double b, double& s, double& e) {
+  s = a + b;
+  const double bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
 }
 
-// Adds the squared distances of one set's values from the mean.
-CORVANE_SELECTS_WITHOUT_TRAPS void AccumulateSquares(const double* __restrict value,
-                                                     const unsigned char* __restrict hasData,
-                                                     const double* __restrict mean, unsigned points,
-                                                     double* __restrict squares) {
+// a = hi + lo with hi holding the upper 26 bits (Dekker's split).
+inline void Split(double a, double& hi, double& lo) {
+  const double t = 134217729.0 * a;  // 2^27 + 1
+  hi = t - (t - a);
+  lo = a - hi;
+}
+
+// a·b = p + e exactly (Dekker), and a² = p + e the same way.
+inline void TwoProduct(double a, double b, double& p, double& e) {
+  p = a * b;
+  double ah, al, bh, bl;
+  Split(a, ah, al);
+  Split(b, bh, bl);
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+inline void TwoSquare(double a, double& p, double& e) {
+  p = a * a;
+  double ah, al;
+  Split(a, ah, al);
+  e = ((ah * ah - p) + 2.0 * (ah * al)) + al * al;
+}
+
+// (bHi + bLo) − (aHi + aLo) as a double-double: the sum over a window of
+// sets as the difference of the running sums at its two ends.
+inline void Difference(double bHi, double bLo, double aHi, double aLo, double& hi, double& lo) {
+  double s, e;
+  TwoSum(bHi, -aHi, s, e);
+  TwoSum(s, e + (bLo - aLo), hi, lo);
+}
+
+// The latest index i in 1 ... from whose ω²t lies below `limit`, or -1;
+// index 0 never counts. Where ω²t never falls from index 1 on, a binary
+// search finds the same index as the walk downward.
+int LatestBelow(std::span<const double> omega2t, bool rising, int from, double limit) {
+  if (from < 1) return -1;
+  if (rising) {
+    const auto begin = omega2t.begin() + 1, end = omega2t.begin() + from + 1;
+    const int i = int(std::lower_bound(begin, end, limit) - omega2t.begin()) - 1;
+    return i >= 1 ? i : -1;
+  }
+  for (int i = from; i >= 1; --i)
+    if (omega2t[std::size_t(i)] < limit) return i;
+  return -1;
+}
+
+// t·(−dc/dt) of a pair at n usable radii, (early − late)·t_h/Δt; true when
+// some value is not a number (the exponent bits all set, which the added
+// unit carries into the sign bit).
+bool PairValues(const double* __restrict early, const double* __restrict late, unsigned n,
+                double th, double dt, double* __restrict out) {
+  std::uint64_t carried = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    const double v = (early[i] - late[i]) * th / dt;
+    out[i] = v;
+    carried |= (std::bit_cast<std::uint64_t>(v) & kExponentBits) + kExponentUnit;
+  }
+  return (carried >> 63) != 0;
+}
+
+// Estimated ln s* of n usable radii: ln ln(r/rm) − ln(t_h·ω²).
+void EstimatedAbscissae(const double* __restrict lnLnRatio, unsigned n, double lnScale,
+                        double* __restrict x) {
+  for (unsigned i = 0; i < n; ++i) x[i] = lnLnRatio[i] - lnScale;
+}
+
+// Running sums of one more dc/dt set: the row after `sumHi` ... `count` gets
+// the set's values and squares where it has data (error > 0), added without
+// loss into double-double sums, and one more in the count there. Counts are
+// whole numbers held as doubles (exact far beyond any number of sets), so
+// that the loop works on one kind of number and runs a vector at a time.
+void AddSetToRunningSums(const double* __restrict value, const double* __restrict error,
+                         unsigned points, const double* __restrict sumHi,
+                         const double* __restrict sumLo, const double* __restrict squareHi,
+                         const double* __restrict squareLo, const double* __restrict count,
+                         double* __restrict nextSumHi, double* __restrict nextSumLo,
+                         double* __restrict nextSquareHi, double* __restrict nextSquareLo,
+                         double* __restrict nextCount) {
   for (unsigned g = 0; g < points; ++g) {
-    const double d = value[g] - mean[g];
-    squares[g] += hasData[g] ? d * d : 0.0;
+    const double v = value[g];
+    const bool has = error[g] > 0;
+    const double x = has ? v : 0.0;
+    double s, e;
+    TwoSum(sumHi[g], x, s, e);
+    nextSumHi[g] = s;
+    nextSumLo[g] = sumLo[g] + e;
+    double p, pe, q, qe;
+    TwoSquare(x, p, pe);
+    TwoSum(squareHi[g], p, q, qe);
+    nextSquareHi[g] = q;
+    nextSquareLo[g] = squareLo[g] + (qe + pe);
+    nextCount[g] = count[g] + (has ? 1.0 : 0.0);
+  }
+}
+
+// Mean and population deviation at every grid point of the sets between two
+// rows of running sums (row b after the window's last set, row a before its
+// first). A point is accepted when more than `threshold` sets have data
+// there; the others get 0 and `negativeTag`.
+void WindowMeansAndDeviations(const double* __restrict sumHiB, const double* __restrict sumLoB,
+                              const double* __restrict squareHiB,
+                              const double* __restrict squareLoB, const double* __restrict countB,
+                              const double* __restrict sumHiA, const double* __restrict sumLoA,
+                              const double* __restrict squareHiA,
+                              const double* __restrict squareLoA, const double* __restrict countA,
+                              unsigned points, double threshold, double negativeTag,
+                              double* __restrict value, double* __restrict error) {
+  for (unsigned g = 0; g < points; ++g) {
+    const double m = countB[g] - countA[g];
+    const double n = m > 0 ? m : 1.0;  // no data: the point is refused below
+    double s1, l1, s2, l2;
+    Difference(sumHiB[g], sumLoB[g], sumHiA[g], sumLoA[g], s1, l1);
+    Difference(squareHiB[g], squareLoB[g], squareHiA[g], squareLoA[g], s2, l2);
+    const double mean = s1 / n;
+    // Σ(v − mean)² = Σv² − mean·Σv − mean·δ with δ = Σv − m·mean, every
+    // product kept exact: the squares nearly cancel where the sets agree.
+    double a, ae, p, pe;
+    TwoProduct(n, mean, a, ae);
+    const double delta = ((s1 - a) - ae) + l1;
+    TwoProduct(mean, s1, p, pe);
+    const double squares = (s2 - p) + ((l2 - pe) - mean * (l1 + delta));
+    const double root = std::sqrt((squares > 0 ? squares : 0.0) / n);
+    // One set alone has no spread.
+    const double deviation = m > 1 ? root : 0.0;
+    const bool accepted = m > threshold;
+    value[g] = accepted ? mean : 0.0;
+    error[g] = accepted ? deviation : negativeTag;
   }
 }
 
@@ -170,8 +357,8 @@ int RealTimeGofS::CreateX(const double* radii, unsigned pointCount) {
         avgStore_->PointCount() != unsigned(gridPoints) ||
         gofsStore_->PointCount() != unsigned(gridPoints))
       throw std::bad_alloc();
-    maskedValues_.assign(std::size_t(dcdtStore_->Capacity()) * dcdtStore_->PointCount(), 0.0);
-    hasData_.assign(maskedValues_.size(), 0);
+    expGrid_.resize(lnGrid.size());
+    for (std::size_t g = 0; g < lnGrid.size(); ++g) expGrid_[g] = std::exp(lnGrid[g]);
   } catch (const std::exception&) {
     ClearChannelData();
     AppendLog("Unexpected error in CreateX.  ");
@@ -179,7 +366,6 @@ int RealTimeGofS::CreateX(const double* radii, unsigned pointCount) {
     return -1;
   }
   ready_ = true;
-  sumFirst_ = -1;
   preparedSets_ = 0;
   workLnS_.clear();
   workValue_.clear();
@@ -267,35 +453,83 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
   const double dt = hl.time - he.time;
 
   const unsigned p = scans.PointCount();
-  const std::span<const double> radius = scans.Grid();
-  const std::span<const double> ce = scans.CurveValues(unsigned(early));
-  const std::span<const double> cl = scans.CurveValues(unsigned(late));
-  const double inner = meniscus + settings_.DefaultMeniscusIgnore;
-  const double outer = cellBottom - settings_.DefaultBottomIgnore;
-  const double positive = settings_.DefaultPositiveError;
-  const double ignore = settings_.DefaultIgnoreTag;
-  const double lowLogS = settings_.LowLogS, highLogS = settings_.HighLogS;
+  const double* ce = scans.CurveValues(unsigned(early)).data();
+  const double* cl = scans.CurveValues(unsigned(late)).data();
+  const double* usable = radiusUsable_.data();
   setX_.resize(p);
+  setXExact_.resize(p);
   setValue_.resize(p);
-  setError_.resize(p);
-  for (unsigned i = 0; i < p; ++i) {
-    const double r = radius[i];
-    if (r > inner && r < outer) {
-      // t·(−dc/dt) at the harmonic-mean time, against the ln s* of a boundary
-      // that moved from the meniscus to r in ω²·t_h.
-      setValue_[i] = (ce[i] - cl[i]) * th / dt;
-      setX_[i] = std::log(lnRatio_[i] / th / omega2);
-      setError_[i] = positive;
-      if (!std::isfinite(setX_[i]) || !std::isfinite(setValue_[i])) {
-        AppendLog(refusedText);
-        return false;
-      }
-    } else {
+  // Radii next to the meniscus or the bottom carry their tags and value 0;
+  // the usable ones are normally one stretch [usableBegin_, usableEnd_).
+  const unsigned begin = usableRun_ ? usableBegin_ : 0, end = usableRun_ ? usableEnd_ : p;
+  auto tag = [&](unsigned from, unsigned to) {
+    for (unsigned i = from; i < to; ++i) {
       setValue_[i] = 0.0;
-      setX_[i] = r <= inner ? lowLogS : highLogS;
-      setError_[i] = ignore;
+      setX_[i] = radiusX_[i];
+      setXExact_[i] = radiusXExact_[i];
+    }
+  };
+  if (usableRun_) {
+    tag(0, begin);
+    tag(end, p);
+  } else {
+    tag(0, p);
+  }
+  // t·(−dc/dt) at the harmonic-mean time; a value that is not a number
+  // refuses the set.
+  bool notFinite = false;
+  if (usableRun_) {
+    notFinite = PairValues(ce + begin, cl + begin, end - begin, th, dt, setValue_.data() + begin);
+    std::fill(setXExact_.begin() + begin, setXExact_.begin() + end, 0);
+  } else {
+    for (unsigned i = begin; i < end; ++i) {
+      if (usable[i] > 0) {
+        setValue_[i] = (ce[i] - cl[i]) * th / dt;
+        notFinite = notFinite || !std::isfinite(setValue_[i]);
+        setXExact_[i] = 0;
+      }
     }
   }
+
+  // The abscissa of a usable radius is the ln s* of a boundary that moved
+  // from the meniscus to r in ω²·t_h: ln(ln(r/rm)/t_h/ω²), one logarithm per
+  // radius and pair. The resampling needs it exactly only beside the grid
+  // points; elsewhere ln ln(r/rm) − ln(t_h·ω²) stands in for it, within a
+  // few units in the last place of the true value and so far inside `slack`,
+  // as long as no quotient leaves the normal numbers. The quotient grows
+  // with r, so its values at the smallest and largest usable ln(r/rm) tell.
+  constexpr double kSmallest = std::numeric_limits<double>::min();
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const double scale = th * omega2;
+  const double qLow = usableLnRatioLow_ / th, yLow = qLow / omega2;
+  const double yHigh = usableLnRatioHigh_ / th / omega2;
+  const bool estimate = scale >= kSmallest && scale <= kLargest && qLow >= kSmallest &&
+                        yLow >= kSmallest && yHigh <= kLargest;
+  const double lnScale = estimate ? std::log(scale) : 0.0;
+  const double slack = 1e-12 * (2.0 + std::fabs(lnScale) + largestLnLnRatio_);
+  if (estimate && usableRun_) {
+    EstimatedAbscissae(lnLnRatio_.data() + begin, end - begin, lnScale, setX_.data() + begin);
+  } else {
+    for (unsigned i = begin; i < end; ++i) {
+      if (!(usable[i] > 0)) continue;
+      if (estimate) {
+        setX_[i] = lnLnRatio_[i] - lnScale;
+        continue;
+      }
+      // ln y is a finite number exactly when y is positive and finite.
+      const double y = lnRatio_[i] / th / omega2;
+      notFinite = notFinite || !(y > 0.0 && y <= kLargest);
+      setX_[i] = std::log(y);
+      setXExact_[i] = 1;
+    }
+  }
+  if (notFinite) {
+    AppendLog(refusedText);
+    return false;
+  }
+  double* const x = setX_.data();
+  const double* const lnRatio = lnRatio_.data();
+  auto refine = [x, lnRatio, th, omega2](unsigned i) { x[i] = std::log(lnRatio[i] / th / omega2); };
 
   SedChannelHeader header = hl;
   header.time = th;
@@ -307,8 +541,9 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
   const std::span<const double> grid = store.Grid();
   gridValue_.resize(grid.size());
   gridError_.resize(grid.size());
-  const int good = ResampleSet(grid, setX_.data(), setValue_.data(), setError_.data(), p,
-                               settings_.DefaultNegativeTag, gridValue_.data(), gridError_.data());
+  const int good = ResampleSet(grid, x, setXExact_.data(), slack, refine, setValue_.data(),
+                               radiusError_.data(), p, settings_.DefaultNegativeTag,
+                               gridValue_.data(), gridError_.data(), bracket_, bracketEnds_);
   if (good <= 0 || store.AddCurve(grid, gridValue_, gridError_, header, th) < 0) {
     AppendLog(refusedText);
     return false;
@@ -318,7 +553,6 @@ bool RealTimeGofS::AddDcdtSet(int early, int late, double omega2, const char* re
 
 int RealTimeGofS::Refreshdcdtvss() {
   if (dcdtStore_) dcdtStore_->Clear();
-  sumFirst_ = -1;
   preparedSets_ = 0;
   if (!StepsCanRun()) return -1;
   const ChannelDataStore& scans = *scanStore_;
@@ -331,8 +565,47 @@ int RealTimeGofS::Refreshdcdtvss() {
     return 0;
   }
   const std::span<const double> radius = scans.Grid();
-  lnRatio_.resize(radius.size());
-  for (std::size_t i = 0; i < radius.size(); ++i) lnRatio_[i] = std::log(radius[i] / meniscus);
+  // What every pair of this refresh shares: which radii are usable (beyond
+  // the meniscus and short of the bottom by their margins), the abscissa and
+  // error of the others, and ln(r/rm) with its logarithm.
+  const std::size_t p = radius.size();
+  const double inner = meniscus + settings_.DefaultMeniscusIgnore;
+  const double outer = cellBottom - settings_.DefaultBottomIgnore;
+  lnRatio_.resize(p);
+  lnLnRatio_.resize(p);
+  radiusUsable_.resize(p);
+  radiusX_.resize(p);
+  radiusXExact_.resize(p);
+  radiusError_.resize(p);
+  largestLnLnRatio_ = 0.0;
+  usableLnRatioLow_ = std::numeric_limits<double>::infinity();
+  usableLnRatioHigh_ = -std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < p; ++i) {
+    const double r = radius[i];
+    const bool usable = r > inner && r < outer;
+    lnRatio_[i] = std::log(r / meniscus);
+    lnLnRatio_[i] = usable && lnRatio_[i] > 0.0 ? std::log(lnRatio_[i]) : 0.0;
+    largestLnLnRatio_ = std::max(largestLnLnRatio_, std::fabs(lnLnRatio_[i]));
+    radiusUsable_[i] = usable ? 1.0 : 0.0;
+    radiusX_[i] = usable ? 0.0 : r <= inner ? settings_.LowLogS : settings_.HighLogS;
+    radiusXExact_[i] = usable ? 0 : 1;
+    radiusError_[i] = usable ? settings_.DefaultPositiveError : settings_.DefaultIgnoreTag;
+    if (usable) {
+      usableLnRatioLow_ = std::min(usableLnRatioLow_, lnRatio_[i]);
+      usableLnRatioHigh_ = std::max(usableLnRatioHigh_, lnRatio_[i]);
+    }
+  }
+  // Without a usable radius no quotient needs bounding.
+  if (usableLnRatioLow_ > usableLnRatioHigh_) usableLnRatioLow_ = usableLnRatioHigh_ = 1.0;
+  // Radii ascend, so the usable ones are one stretch; a grid that does not
+  // ascend is handled radius by radius.
+  usableBegin_ = 0;
+  while (usableBegin_ < p && !(radiusUsable_[usableBegin_] > 0)) ++usableBegin_;
+  usableEnd_ = unsigned(p);
+  while (usableEnd_ > usableBegin_ && !(radiusUsable_[usableEnd_ - 1] > 0)) --usableEnd_;
+  usableRun_ = true;
+  for (unsigned i = usableBegin_; i < usableEnd_; ++i)
+    usableRun_ = usableRun_ && radiusUsable_[i] > 0;
 
   static const std::string kPairText = std::string("\n+") + "Error adding a set.  ";
   static const std::string kEarlyText = std::string("\n") + "Error adding a set.  ";
@@ -345,16 +618,20 @@ int RealTimeGofS::Refreshdcdtvss() {
   }
 
   const double factor = settings_.dcdtWindowFactor;
+  scanOmega2t_.resize(std::size_t(n));
+  bool rising = true;
+  for (int i = 0; i < n; ++i) {
+    scanOmega2t_[std::size_t(i)] = scans.Header(unsigned(i)).omega2t;
+    if (i >= 2 && !(scanOmega2t_[std::size_t(i)] >= scanOmega2t_[std::size_t(i - 1)]))
+      rising = false;
+  }
   // The latest scan i in searchFrom ... 1 lying more than half a window of
   // ω²t before scan j; scan 0 is never a partner.
   auto partner = [&](int j, int searchFrom) {
     const SedChannelHeader& hj = scans.Header(unsigned(j));
     const double halfWindow =
         EstimateDeltaOmsqt(hj.omega2t, meniscus, cellBottom, hj.rpm, hj.time) * factor * 0.5;
-    const double limit = hj.omega2t - halfWindow;
-    for (int i = searchFrom; i >= 1; --i)
-      if (scans.Header(unsigned(i)).omega2t < limit) return i;
-    return -1;
+    return LatestBelow(scanOmega2t_, rising, searchFrom, hj.omega2t - halfWindow);
   };
 
   const int b = partner(last, n - 3);
@@ -372,6 +649,65 @@ int RealTimeGofS::Refreshdcdtvss() {
   return 0;
 }
 
+void RealTimeGofS::PrepareRunningSums(unsigned throughSet) {
+  const ChannelDataStore& sets = *dcdtStore_;
+  const unsigned points = sets.PointCount();
+  if (preparedSets_ == 0) {
+    // The rows cover only the grid points where some set of this refresh has
+    // data (elsewhere every window is empty), and there is room for every
+    // set at once: rows are never moved while the averages are made.
+    unsigned from = points, to = 0;
+    for (unsigned i = 0; i < sets.CurveCount(); ++i) {
+      const double* sd = sets.CurveStdDevs(i).data();
+      unsigned lo = 0, hi = points;
+      while (lo < hi && !(sd[lo] > 0)) ++lo;
+      while (hi > lo && !(sd[hi - 1] > 0)) --hi;
+      if (lo < hi) from = std::min(from, lo), to = std::max(to, hi);
+    }
+    runFrom_ = from < to ? from : 0;
+    runWidth_ = from < to ? to - from : 0;
+    const std::size_t rows = std::size_t(sets.CurveCount()) + 1;
+    const std::size_t cells = rows * runWidth_;
+    for (auto* plane : {&runSumHi_, &runSumLo_, &runSquareHi_, &runSquareLo_, &runCount_}) {
+      if (plane->capacity() < cells) {
+        // A run grows a scan at a time: room for half as many sets again,
+        // and nothing of the old rows is kept (they are all made afresh).
+        const std::size_t room = std::min<std::size_t>(sets.Capacity(), rows + rows / 2) + 1;
+        plane->clear();
+        plane->reserve(std::max(cells, room * points));
+      }
+      plane->resize(cells);
+    }
+    if (runInverseTimeHi_.size() < rows) {
+      runInverseTimeHi_.resize(rows);
+      runInverseTimeLo_.resize(rows);
+    }
+    setOmega2t_.resize(rows);
+    for (auto* plane : {&runSumHi_, &runSumLo_, &runSquareHi_, &runSquareLo_, &runCount_})
+      std::fill_n(plane->begin(), runWidth_, 0.0);
+    runInverseTimeHi_[0] = runInverseTimeLo_[0] = 0.0;
+    setOmega2tRising_ = true;
+  }
+  const unsigned w = runWidth_;
+  for (; preparedSets_ <= throughSet; ++preparedSets_) {
+    const unsigned i = preparedSets_;
+    const std::size_t row = std::size_t(i) * w, next = row + w;
+    AddSetToRunningSums(sets.CurveValues(i).data() + runFrom_,
+                        sets.CurveStdDevs(i).data() + runFrom_, w, runSumHi_.data() + row,
+                        runSumLo_.data() + row, runSquareHi_.data() + row,
+                        runSquareLo_.data() + row, runCount_.data() + row, runSumHi_.data() + next,
+                        runSumLo_.data() + next, runSquareHi_.data() + next,
+                        runSquareLo_.data() + next, runCount_.data() + next);
+    const SedChannelHeader& h = sets.Header(i);
+    double s, e;
+    TwoSum(runInverseTimeHi_[i], 1 / h.time, s, e);
+    runInverseTimeHi_[i + 1] = s;
+    runInverseTimeLo_[i + 1] = runInverseTimeLo_[i] + e;
+    setOmega2t_[i] = h.omega2t;
+    if (i >= 2 && !(setOmega2t_[i] >= setOmega2t_[i - 1])) setOmega2tRising_ = false;
+  }
+}
+
 int RealTimeGofS::MakeAvgdcdt(int k) {
   if (!StepsCanRun()) return -1;
   const ChannelDataStore& sets = *dcdtStore_;
@@ -383,73 +719,52 @@ int RealTimeGofS::MakeAvgdcdt(int k) {
   const double window = EstimateDeltaOmsqt(hk.omega2t, meniscus, cellBottom, hk.rpm, hk.time) *
                         settings_.dcdtWindowFactor;
   const double lower = hk.omega2t - window;
+  PrepareRunningSums(unsigned(k));
   // The first set below the window is included.
   int first = 0;
-  if (!(lower < 0)) {
-    for (int i = k; i >= 1; --i) {
-      if (sets.Header(unsigned(i)).omega2t < lower) {
-        first = i;
-        break;
-      }
-    }
-  }
+  if (!(lower < 0)) first = std::max(0, LatestBelow(setOmega2t_, setOmega2tRising_, k, lower));
   const int count = k - first + 1;
-  double inverseSum = 0.0;
-  for (int i = first; i <= k; ++i) inverseSum += 1 / sets.Header(unsigned(i)).time;
+  // Every window is the difference of the running sums after its last set
+  // (row k + 1) and before its first (row first).
+  double inverseSum, inverseLo;
+  Difference(runInverseTimeHi_[std::size_t(k) + 1], runInverseTimeLo_[std::size_t(k) + 1],
+             runInverseTimeHi_[std::size_t(first)], runInverseTimeLo_[std::size_t(first)],
+             inverseSum, inverseLo);
   const double tAvg = count / inverseSum;
 
-  const bool strict = settings_.StrictSplice;
-  const double negativeTag = settings_.DefaultNegativeTag;
   const unsigned points = sets.PointCount();
-  gridValue_.assign(points, 0.0);
-  gridError_.assign(points, 0.0);
-  // Mean and population deviation of the sets with data at each grid point,
-  // summed set by set in increasing order, as the mean-and-deviation helper
-  // sums them, but a whole row at a time. A sum from the same first set is
-  // the previous average's sum plus one row, the very same additions.
-  // Each set's validity as one byte per point, and its values with +0 where
-  // it has none: half the memory traffic of values and errors, made once per
-  // refresh for every set the averages reach.
-  for (; preparedSets_ <= unsigned(k); ++preparedSets_) {
-    const unsigned i = preparedSets_;
-    const double* v = sets.CurveValues(i).data();
-    const double* sd = sets.CurveStdDevs(i).data();
-    double* mv = maskedValues_.data() + std::size_t(i) * points;
-    unsigned char* has = hasData_.data() + std::size_t(i) * points;
-    for (unsigned g = 0; g < points; ++g) {
-      has[g] = sd[g] > 0 ? 1 : 0;
-      mv[g] = has[g] ? v[g] : 0.0;
-    }
-  }
-  if (!(sumFirst_ == first && sumLast_ == k - 1 && sum_.size() == points)) {
-    sum_.assign(points, 0.0);
-    count_.assign(points, 0);
-    sumFirst_ = first;
-    sumLast_ = first - 1;
-  }
-  for (int i = sumLast_ + 1; i <= k; ++i)
-    AccumulateRow(maskedValues_.data() + std::size_t(i) * points,
-                  hasData_.data() + std::size_t(i) * points, points, sum_.data(), count_.data());
-  sumLast_ = k;
-  mean_.resize(points);
-  squares_.assign(points, 0.0);
-  for (unsigned g = 0; g < points; ++g)
-    mean_[g] = count_[g] > 0 ? sum_[g] / double(count_[g]) : 0.0;
-  for (int i = first; i <= k; ++i)
-    AccumulateSquares(sets.CurveValues(unsigned(i)).data(),
-                      hasData_.data() + std::size_t(i) * points, mean_.data(), points,
-                      squares_.data());
+  gridValue_.resize(points);
+  gridError_.resize(points);
+  // Rows k + 1 and first of the running sums enclose the window. Only the
+  // grid points where some set of it has data need the arithmetic; the rest
+  // are refused as the arithmetic would refuse them.
+  const unsigned w = runWidth_;
+  const std::size_t b = (std::size_t(k) + 1) * w, a = std::size_t(first) * w;
+  const double* countB = runCount_.data() + b;
+  const double* countA = runCount_.data() + a;
+  unsigned from = 0, to = w;  // within the rows
+  while (from < to && !(countB[from] - countA[from] > 0)) ++from;
+  while (to > from && !(countB[to - 1] - countA[to - 1] > 0)) --to;
+  const double negativeTag = settings_.DefaultNegativeTag;
+  const unsigned gridFrom = runFrom_ + from, gridTo = runFrom_ + to;
+  std::fill(gridValue_.begin(), gridValue_.begin() + gridFrom, 0.0);
+  std::fill(gridError_.begin(), gridError_.begin() + gridFrom, negativeTag);
+  std::fill(gridValue_.begin() + gridTo, gridValue_.end(), 0.0);
+  std::fill(gridError_.begin() + gridTo, gridError_.end(), negativeTag);
+  WindowMeansAndDeviations(runSumHi_.data() + b + from, runSumLo_.data() + b + from,
+                           runSquareHi_.data() + b + from, runSquareLo_.data() + b + from,
+                           countB + from, runSumHi_.data() + a + from, runSumLo_.data() + a + from,
+                           runSquareHi_.data() + a + from, runSquareLo_.data() + a + from,
+                           countA + from, to - from,
+                           // Every set of the window with StrictSplice, otherwise at least one.
+                           settings_.StrictSplice ? double(count - 1) : 0.0, negativeTag,
+                           gridValue_.data() + gridFrom, gridError_.data() + gridFrom);
+  // The last grid point at which every set of the window had data.
   int lastComplete = 0;
-  for (unsigned g = 0; g < points; ++g) {
-    const int m = count_[g];
-    const bool accepted = strict ? m > count - 1 : m > 0;
-    if (accepted) {
-      gridValue_[g] = mean_[g];
-      gridError_[g] = std::sqrt(squares_[g] / double(m));
-      if (m == count) lastComplete = int(g);
-    } else {
-      gridValue_[g] = 0.0;
-      gridError_[g] = negativeTag;
+  for (unsigned g = to; g-- > from;) {
+    if (countB[g] - countA[g] == double(count)) {
+      lastComplete = int(runFrom_ + g);
+      break;
     }
   }
 
@@ -466,7 +781,6 @@ int RealTimeGofS::MakeAvgdcdt(int k) {
 
 int RealTimeGofS::RefreshAvgdcdt() {
   if (avgStore_) avgStore_->Clear();
-  sumFirst_ = -1;
   const int sets = dcdtStore_ ? int(dcdtStore_->CurveCount()) : 0;
   for (int k = 0; k < sets; ++k) MakeAvgdcdt(k);
   return sets - 1;
@@ -478,22 +792,60 @@ namespace {
 // slower material, so the corrected curve is found by a fixed-point
 // iteration from the uncorrected average, ten rounds, no convergence test.
 // The last point takes half a step with the uncorrected average.
-// `onStepFailure` is called for an integral step that is not a number.
-template <class OnFailure>
-void CorrectForDilution(std::span<const double> lnS, std::span<const double> avg,
-                        std::span<const double> base, double omega2, double t,
-                        std::vector<double>& corr, std::vector<double>& integral,
-                        std::vector<double>& expS, OnFailure onStepFailure) {
-  const std::size_t m = lnS.size();
-  corr.assign(avg.begin(), avg.end());
-  integral.assign(m, 0.0);
-  expS.resize(m);
-  for (std::size_t j = 0; j < m; ++j) expS[j] = std::exp(lnS[j]);
-  for (int round = 0; round < 10; ++round) {
-    integral[0] = 0;
-    for (std::size_t j = 1; j + 1 < m; ++j) {
+constexpr int kRounds = 10;
+
+// One averaged curve at its valid points: ln s*, e^(ln s*), the average and
+// the previous average (the base), with 2·ω²·t.
+struct DilutionInput {
+  std::span<const double> lnS, expS, avg, base;
+  double dilution = 0.0;
+};
+
+// Round r at point j needs only round r at j - 1 and round r - 1 at j, so
+// one sweep over the points carries all ten running integrals `sum` side by
+// side instead of one round after another: the same operations on the same
+// numbers, without waiting for each sum before the next. Points from ... to - 1.
+void SweepRounds(const DilutionInput& in, std::size_t from, std::size_t to, double* sum,
+                 double* corr) {
+  for (std::size_t j = from; j < to; ++j) {
+    double c = in.avg[j];
+    for (int r = 0; r < kRounds; ++r) {
       // e^(ln s)·d(ln s) = ds: the running integral of corr over s.
-      const double next = integral[j - 1] + expS[j] * corr[j] * (lnS[j] - lnS[j - 1]);
+      sum[r] = sum[r] + in.expS[j] * c * (in.lnS[j] - in.lnS[j - 1]);
+      c = in.base[j] - in.dilution * sum[r];
+    }
+    corr[j] = c;
+  }
+}
+
+// The first and the last point after the sweep. False when some integral
+// step was not a number: a sum that once left the numbers never comes back.
+bool FinishRounds(const DilutionInput& in, double* sum, double* corr) {
+  const std::size_t l = in.lnS.size() - 1;
+  corr[0] = in.base[0] - in.dilution * 0.0;
+  const double lastStep = 0.5 * in.expS[l] * in.avg[l] * (in.lnS[l] - in.lnS[l - 1]);
+  bool finite = true;
+  for (int r = 0; r < kRounds; ++r) {
+    sum[r] = sum[r] + lastStep;
+    finite = finite && std::isfinite(sum[r]);
+  }
+  corr[l] = in.base[l] - in.dilution * sum[kRounds - 1];
+  return finite;
+}
+
+// Round after round, holding the integral at a step that is not a number;
+// `onStepFailure` is called for each such step.
+template <class OnFailure>
+void CorrectRoundByRound(const DilutionInput& in, std::vector<double>& corr,
+                         std::vector<double>& integral, OnFailure onStepFailure) {
+  const std::size_t m = in.lnS.size(), l = m - 1;
+  const double lastStep = 0.5 * in.expS[l] * in.avg[l] * (in.lnS[l] - in.lnS[l - 1]);
+  corr.assign(in.avg.begin(), in.avg.end());
+  integral.assign(m, 0.0);
+  for (int round = 0; round < kRounds; ++round) {
+    integral[0] = 0;
+    for (std::size_t j = 1; j < l; ++j) {
+      const double next = integral[j - 1] + in.expS[j] * corr[j] * (in.lnS[j] - in.lnS[j - 1]);
       if (std::isfinite(next)) {
         integral[j] = next;
       } else {
@@ -501,16 +853,73 @@ void CorrectForDilution(std::span<const double> lnS, std::span<const double> avg
         integral[j] = integral[j - 1];
       }
     }
-    const std::size_t l = m - 1;
-    const double next = integral[l - 1] + 0.5 * expS[l] * avg[l] * (lnS[l] - lnS[l - 1]);
+    const double next = integral[l - 1] + lastStep;
     if (std::isfinite(next)) {
       integral[l] = next;
     } else {
       onStepFailure();
       integral[l] = integral[l - 1];
     }
-    for (std::size_t j = 0; j < m; ++j) corr[j] = base[j] - 2 * omega2 * t * integral[j];
+    for (std::size_t j = 0; j < m; ++j) corr[j] = in.base[j] - in.dilution * integral[j];
   }
+}
+
+// The points of one curve as gathered by the engine.
+template <class Points>
+DilutionInput Input(const Points& c) {
+  return {std::span<const double>(c.lnS.data(), c.valid),
+          std::span<const double>(c.expS.data(), c.valid),
+          std::span<const double>(c.avg.data(), c.valid),
+          std::span<const double>(c.base.data(), c.valid), c.dilution};
+}
+
+// The corrected curve of one average (at least two points).
+template <class OnFailure>
+void CorrectForDilution(const DilutionInput& in, std::vector<double>& corr,
+                        std::vector<double>& integral, OnFailure onStepFailure) {
+  double sum[kRounds] = {};
+  corr.resize(in.lnS.size());
+  SweepRounds(in, 1, in.lnS.size() - 1, sum, corr.data());
+  if (!FinishRounds(in, sum, corr.data())) CorrectRoundByRound(in, corr, integral, onStepFailure);
+}
+
+// Two averages at once, one in each lane of a vector, as long as both have
+// middle points; the lanes do exactly what the sweep of one curve does.
+// The flags tell whether each curve's steps all were numbers.
+void CorrectPairForDilution(const DilutionInput& a, const DilutionInput& b,
+                            std::vector<double>& corrA, std::vector<double>& corrB, bool& finiteA,
+                            bool& finiteB) {
+  const std::size_t lastA = a.lnS.size() - 1, lastB = b.lnS.size() - 1;
+  corrA.resize(a.lnS.size());
+  corrB.resize(b.lnS.size());
+  double sumA[kRounds] = {}, sumB[kRounds] = {};
+  std::size_t j = 1;
+#if defined(__GNUC__)
+  using Lanes = double __attribute__((vector_size(16)));
+  const std::size_t common = std::min(lastA, lastB);
+  const Lanes dilution = {a.dilution, b.dilution};
+  Lanes sum[kRounds] = {};
+  for (; j < common; ++j) {
+    const Lanes e = {a.expS[j], b.expS[j]};
+    const Lanes step = Lanes{a.lnS[j], b.lnS[j]} - Lanes{a.lnS[j - 1], b.lnS[j - 1]};
+    const Lanes base = {a.base[j], b.base[j]};
+    Lanes c = {a.avg[j], b.avg[j]};
+    for (int r = 0; r < kRounds; ++r) {
+      sum[r] = sum[r] + e * c * step;
+      c = base - dilution * sum[r];
+    }
+    corrA[j] = c[0];
+    corrB[j] = c[1];
+  }
+  for (int r = 0; r < kRounds; ++r) {
+    sumA[r] = sum[r][0];
+    sumB[r] = sum[r][1];
+  }
+#endif
+  SweepRounds(a, j, lastA, sumA, corrA.data());
+  SweepRounds(b, j, lastB, sumB, corrB.data());
+  finiteA = FinishRounds(a, sumA, corrA.data());
+  finiteB = FinishRounds(b, sumB, corrB.data());
 }
 
 }  // namespace
@@ -520,9 +929,101 @@ std::vector<double> RealTimeGofS::CorrectForRadialDilution(std::span<const doubl
                                                            std::span<const double> base,
                                                            double omega2, double t) {
   if (lnS.size() < 2 || avg.size() != lnS.size() || base.size() != lnS.size()) return {};
-  std::vector<double> corr, integral, expS;
-  CorrectForDilution(lnS, avg, base, omega2, t, corr, integral, expS, [] {});
+  std::vector<double> corr, integral, expS(lnS.size());
+  for (std::size_t j = 0; j < lnS.size(); ++j) expS[j] = std::exp(lnS[j]);
+  CorrectForDilution({lnS, expS, avg, base, 2 * omega2 * t}, corr, integral, [] {});
   return corr;
+}
+
+std::size_t RealTimeGofS::GatherValidPoints(int k, int slot) {
+  const ChannelDataStore& avgs = *avgStore_;
+  const unsigned points = avgs.PointCount();
+  const std::span<const double> grid = avgs.Grid();
+  const std::span<const double> values = avgs.CurveValues(unsigned(k));
+  const std::span<const double> errors = avgs.CurveStdDevs(unsigned(k));
+  // The base is the previous average; the first average is its own base.
+  const std::span<const double> previous = avgs.CurveValues(k == 0 ? 0u : unsigned(k - 1));
+  CorrectionPoints& c = correction_[slot];
+  for (auto* v : {&c.lnS, &c.expS, &c.avg, &c.base}) v->resize(points);
+  std::size_t valid = 0;
+  for (unsigned g = 0; g < points;) {
+    if (!(errors[g] >= 0)) {
+      ++g;
+      continue;
+    }
+    // Valid points (error 0 or more) come in long runs: copy a run at once.
+    unsigned end = g + 1;
+    while (end < points && errors[end] >= 0) ++end;
+    std::copy(grid.begin() + g, grid.begin() + end, c.lnS.begin() + valid);
+    std::copy(expGrid_.begin() + g, expGrid_.begin() + end, c.expS.begin() + valid);
+    std::copy(values.begin() + g, values.begin() + end, c.avg.begin() + valid);
+    std::copy(previous.begin() + g, previous.begin() + end, c.base.begin() + valid);
+    valid += end - g;
+    g = end;
+  }
+  c.valid = valid;
+  const SedChannelHeader& header = avgs.Header(unsigned(k));
+  c.dilution = 2 * (header.rpm * header.rpm * kOmegaSquaredPerRpm2) * header.time;
+  return valid;
+}
+
+int RealTimeGofS::AddCorrectedCurve(int k, int slot, bool fillWorking) {
+  workLnS_.clear();
+  workValue_.clear();
+  workStdDev_.clear();
+  const ChannelDataStore& avgs = *avgStore_;
+  const SedChannelHeader& header = avgs.Header(unsigned(k));
+  const CorrectionPoints& c = correction_[slot];
+  const unsigned points = avgs.PointCount();
+  const std::span<const double> grid = avgs.Grid();
+  const std::span<const double> errors = avgs.CurveStdDevs(unsigned(k));
+  // The corrected curve at its valid points, resampled onto the whole grid
+  // exactly as the store resamples a curve given at some of its points: a
+  // grid point at the same index copied, one outside the curve's range 0,
+  // any other the linear interpolation between its neighbours (a grid point
+  // that is itself a valid point has f = 1). Stored on the grid itself with
+  // the spread of the averaged sets as its error, the band shown with
+  // s g(s*); that is what adding the curve and then setting every error
+  // gives, at a fraction of the cost.
+  const double* lnS = c.lnS.data();
+  const double* corr = c.corr.data();
+  const std::size_t m = c.valid;
+  gofsRow_.resize(points);
+  std::size_t h = 1;
+  for (unsigned i = 0; i < points; ++i) {
+    const double g = grid[i];
+    if (i < m && g == lnS[i]) {
+      gofsRow_[i] = corr[i];
+    } else if (g < lnS[0] || g > lnS[m - 1]) {
+      gofsRow_[i] = 0.0;
+    } else {
+      while (h < m - 1 && lnS[h] < g) ++h;
+      const double f = g == lnS[h] ? 1.0 : (g - lnS[h - 1]) / (lnS[h] - lnS[h - 1]);
+      gofsRow_[i] = corr[h - 1] + f * (corr[h] - corr[h - 1]);
+    }
+  }
+  ChannelDataStore& gofs = *gofsStore_;
+  const int d = gofs.AddCurve(gofs.Grid(), gofsRow_, errors, header, header.time);
+  if (d < 0) return int(m);
+
+  // Working arrays for the plot: every grid point on the engine's first
+  // corrected curve, afterwards the points up to the last complete one.
+  // Within a refresh only the newest curve's survive; the others are left
+  // empty, as the next curve would empty them anyway.
+  if (!fillWorking) {
+    workFilledOnce_ = true;
+    return int(m);
+  }
+  const unsigned fillTo =
+      workFilledOnce_
+          ? std::min<unsigned>(points, unsigned(std::max(0, header.lastCompletePoint)) + 1)
+          : points;
+  const std::span<const double> corrected = gofs.CurveValues(unsigned(d));
+  workLnS_.assign(grid.begin(), grid.begin() + fillTo);
+  workValue_.assign(corrected.begin(), corrected.begin() + fillTo);
+  workStdDev_.assign(errors.begin(), errors.begin() + fillTo);
+  workFilledOnce_ = true;
+  return int(m);
 }
 
 int RealTimeGofS::MakeCorrecteddCdT(int k) {
@@ -530,69 +1031,42 @@ int RealTimeGofS::MakeCorrecteddCdT(int k) {
   workLnS_.clear();
   workValue_.clear();
   workStdDev_.clear();
-  const ChannelDataStore& avgs = *avgStore_;
-  if (k < 0 || unsigned(k) >= avgs.CurveCount()) return -1;
-
-  const SedChannelHeader& header = avgs.Header(unsigned(k));
-  const double omega2 = header.rpm * header.rpm * kOmegaSquaredPerRpm2;
-  const double t = header.time;
-  const unsigned baseCurve = k == 0 ? 0u : unsigned(k - 1);
-  const unsigned points = avgs.PointCount();
-  const std::span<const double> grid = avgs.Grid();
-  const std::span<const double> values = avgs.CurveValues(unsigned(k));
-  const std::span<const double> errors = avgs.CurveStdDevs(unsigned(k));
-  const std::span<const double> previous = avgs.CurveValues(baseCurve);
-  std::vector<double>& lnS = corrLnS_;
-  std::vector<double>& avg = corrAvg_;
-  std::vector<double>& base = corrBase_;
-  lnS.clear();
-  avg.clear();
-  base.clear();
-  for (unsigned g = 0; g < points; ++g) {
-    if (errors[g] >= 0) {
-      lnS.push_back(grid[g]);
-      avg.push_back(values[g]);
-      base.push_back(previous[g]);
-    }
-  }
-  const int m = int(lnS.size());
+  if (k < 0 || unsigned(k) >= avgStore_->CurveCount()) return -1;
   // The integral needs two points; a nearly empty average (a small Mw guess
   // widens the windows until the sets no longer overlap) adds nothing.
-  if (m < 2) {
+  if (GatherValidPoints(k, 0) < 2) {
     Message(kCorrectionFailed);
     Message(kCorrectionFailedHint);
     return -1;
   }
-
-  CorrectForDilution(lnS, avg, base, omega2, t, corr_, integral_, expS_,
-                     [this] { Message(kIntegralStepFailed); });
-
-  positive_.assign(std::size_t(m), settings_.DefaultPositiveError);
-  ChannelDataStore& gofs = *gofsStore_;
-  const int d = gofs.AddCurve(lnS, corr_, positive_, header, header.time);
-  if (d < 0) return m;
-  // The band shown with s g(s*) is the spread of the averaged sets.
-  for (unsigned g = 0; g < points; ++g) gofs.SetStdDev(unsigned(d), g, errors[g]);
-
-  // Working arrays for the plot: every grid point on the engine's first
-  // corrected curve, afterwards the points up to the last complete one.
-  const unsigned fillTo =
-      workFilledOnce_
-          ? std::min<unsigned>(points, unsigned(std::max(0, header.lastCompletePoint)) + 1)
-          : points;
-  for (unsigned g = 0; g < fillTo; ++g) {
-    workLnS_.push_back(gofs.GridValue(g));
-    workValue_.push_back(gofs.Value(unsigned(d), g));
-    workStdDev_.push_back(errors[g]);
-  }
-  workFilledOnce_ = true;
-  return m;
+  CorrectionPoints& c = correction_[0];
+  CorrectForDilution(Input(c), c.corr, integral_, [this] { Message(kIntegralStepFailed); });
+  return AddCorrectedCurve(k, 0);
 }
 
 int RealTimeGofS::RefreshCorrecteddCdT() {
   if (gofsStore_) gofsStore_->Clear();
   const int averages = avgStore_ ? int(avgStore_->CurveCount()) : 0;
-  for (int k = 0; k < averages; ++k) MakeCorrecteddCdT(k);
+  int k = 0;
+  while (k < averages) {
+    // Two averages at a time where both have the points for a correction:
+    // the same curves, added in the same order, as one at a time.
+    if (k + 1 < averages && ready_ && gofsStore_ && GatherValidPoints(k, 0) >= 2 &&
+        GatherValidPoints(k + 1, 1) >= 2) {
+      CorrectionPoints &a = correction_[0], &b = correction_[1];
+      bool finiteA = true, finiteB = true;
+      CorrectPairForDilution(Input(a), Input(b), a.corr, b.corr, finiteA, finiteB);
+      auto failed = [this] { Message(kIntegralStepFailed); };
+      if (!finiteA) CorrectRoundByRound(Input(a), a.corr, integral_, failed);
+      if (!finiteB) CorrectRoundByRound(Input(b), b.corr, integral_, failed);
+      AddCorrectedCurve(k, 0, false);
+      AddCorrectedCurve(k + 1, 1, k + 1 == averages - 1);
+      k += 2;
+    } else {
+      MakeCorrecteddCdT(k);
+      ++k;
+    }
+  }
   return averages - 1;
 }
 

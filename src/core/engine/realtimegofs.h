@@ -171,25 +171,54 @@ class RealTimeGofS {
   std::vector<double> workStdDev_;
   bool workFilledOnce_ = false;
 
-  // Scratch reused across updates so a chain allocates little.
-  std::vector<double> setX_, setValue_, setError_, lnRatio_;
+  // Scratch reused across updates so a chain allocates little: one dc/dt
+  // set at the radii (ln s*, exact or estimated, and value), its brackets on
+  // the ln s* grid, ln(r/rm) and ln ln(r/rm) per radius, ω²t per scan.
+  std::vector<double> setX_, setValue_, lnRatio_, lnLnRatio_, scanOmega2t_;
+  std::vector<int> setXExact_, bracket_;
+  std::vector<unsigned> bracketEnds_;
+  // Per radius for one refresh: usable (1) or not (0), the abscissa and
+  // error of an unusable radius, and the range of ln(r/rm) over usable ones.
+  std::vector<double> radiusUsable_, radiusX_, radiusError_;
+  std::vector<int> radiusXExact_;
+  double largestLnLnRatio_ = 0.0;
+  double usableLnRatioLow_ = 1.0, usableLnRatioHigh_ = 1.0;
+  unsigned usableBegin_ = 0, usableEnd_ = 0;
+  bool usableRun_ = false;  // the usable radii are exactly usableBegin_ ... usableEnd_ - 1
   std::vector<double> gridValue_, gridError_;
-  std::vector<double> corrLnS_, corrAvg_, corrBase_, corr_, integral_, expS_, positive_;
-  // Running sums of the latest average, reused while its first set stays.
-  std::vector<double> sum_, mean_, squares_;
-  std::vector<int> count_;
-  // Per dc/dt set of the current refresh: values where it has data (+0
-  // elsewhere) and a byte telling where it has data; sets 0 ... preparedSets_ - 1.
-  std::vector<double> maskedValues_;
-  std::vector<unsigned char> hasData_;
+  std::vector<double> integral_, gofsRow_;
+  // The valid points of one averaged curve and its corrected values, for the
+  // radial-dilution correction; two of them, so that two curves go at once.
+  struct CorrectionPoints {
+    std::vector<double> lnS, expS, avg, base, corr;
+    std::size_t valid = 0;
+    double dilution = 0.0;  // 2·ω²·t of the average
+  };
+  CorrectionPoints correction_[2];
+  std::vector<double> expGrid_;  // e^x of every ln s* grid point, made once in CreateX
+  // Running sums over the dc/dt sets of the current refresh, so that an
+  // average of any window costs one pass over the grid: row i holds, at the
+  // grid points runFrom_ ... runFrom_ + runWidth_ - 1 (where some set has
+  // data), the number of sets 0 ... i - 1 with data there and the sums of
+  // their values and of their squares, each sum as a double-double (hi + lo)
+  // so that the difference of two rows keeps the window's own precision
+  // however many sets lie before it. Rows 0 ... preparedSets_.
+  std::vector<double> runSumHi_, runSumLo_, runSquareHi_, runSquareLo_, runCount_;
+  unsigned runFrom_ = 0, runWidth_ = 0;
+  // Per row, the double-double sum of 1/time of the sets before it.
+  std::vector<double> runInverseTimeHi_, runInverseTimeLo_;
+  // ω²t of the prepared sets, and whether it never falls from set 1 on.
+  std::vector<double> setOmega2t_;
+  bool setOmega2tRising_ = true;
   unsigned preparedSets_ = 0;
-  int sumFirst_ = -1, sumLast_ = -1;
 
   void AppendLog(std::string_view text);
   void Message(std::string text);
   bool StepsCanRun() const;
-  int HalfWindowPartner(int j, int searchFrom, double factor);
   bool AddDcdtSet(int early, int late, double omega2, const char* refusedText);
+  void PrepareRunningSums(unsigned throughSet);
+  std::size_t GatherValidPoints(int k, int slot);
+  int AddCorrectedCurve(int k, int slot, bool fillWorking = true);
 };
 
 }  // namespace corvane

@@ -21,6 +21,7 @@ ChannelDataStore::ChannelDataStore(unsigned pointCount, double gridMax, double g
   // A one-point grid has no step; keep the division away from zero.
   gridStep_ = pointCount_ > 1 ? (gridMax - gridMin) / double(pointCount_ - 1) : 0.0;
   for (unsigned i = 0; i < pointCount_; ++i) grid_[i] = gridMin + double(i) * gridStep_;
+  gridAscending_ = Ascending(grid_.data(), pointCount_);
 }
 
 ChannelDataStore::ChannelDataStore(const double* gridArray, unsigned pointCount,
@@ -30,6 +31,14 @@ ChannelDataStore::ChannelDataStore(const double* gridArray, unsigned pointCount,
   gridMin_ = grid_.front();
   gridMax_ = grid_.back();
   gridStep_ = pointCount_ > 1 ? (gridMax_ - gridMin_) / double(pointCount_ - 1) : 0.0;
+  gridAscending_ = Ascending(grid_.data(), pointCount_);
+}
+
+bool ChannelDataStore::Ascending(const double* radii, unsigned n) {
+  if (n == 0 || !(radii[0] == radii[0])) return false;  // NaN
+  for (unsigned j = 1; j < n; ++j)
+    if (!(radii[j - 1] < radii[j])) return false;
+  return true;
 }
 
 bool ChannelDataStore::Allocate(unsigned pointCount, const ChannelStoreOptions& options) {
@@ -81,6 +90,21 @@ int ChannelDataStore::AddCurve(const double* radii, const double* values, const 
   if (curveCount_ + 1 >= capacity_) return -1;
   const unsigned k = curveCount_;
   if (n == 0 || !radii || !values || pointCount_ == 0) return -1;
+
+  // A curve on this store's own grid (the derived stores of the dc/dt engine
+  // add hundreds of them per update) matches every grid point at its own
+  // index: copied as the point-by-point path below would copy it.
+  if (n == pointCount_ && gridAscending_ &&
+      (radii == grid_.data() || std::equal(radii, radii + n, grid_.data()))) {
+    std::copy(values, values + n, Row(k));
+    if (stdDevs) {
+      std::copy(stdDevs, stdDevs + n, SdRow(k));
+    } else {
+      std::fill_n(SdRow(k), n, 0.0);
+    }
+    curveCount_ = k + 1;
+    return int(k);
+  }
 
   // Interpolation needs strictly increasing radii; a step backwards means a
   // damaged or mixed-up file and is worth a note, a repeated radius is not.

@@ -151,6 +151,9 @@ class ChannelDataStore {
   unsigned capacity_ = 0;
   double negativeTag_ = -1.0E10;
   DiagnosticLog* log_ = nullptr;
+  bool gridAscending_ = false;  // strictly increasing: a curve on the grid itself needs no search
+
+  static bool Ascending(const double* radii, unsigned n);
 
   bool Allocate(unsigned pointCount, const ChannelStoreOptions& options);
   void AllocationFailed();

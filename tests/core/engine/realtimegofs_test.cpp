@@ -412,6 +412,34 @@ TEST(RadialDilution, ConstantAverageFollowsTheSeriesOfTenRounds) {
     EXPECT_EQ(v, 0.0);
 }
 
+TEST(RadialDilution, StepThatIsNotANumberHoldsTheIntegral) {
+  using Points = std::vector<double>;
+  const double omega2 = 1.0, t = 0.25 / std::exp(1.0);  // c·e^x1·Δ = 0.5, as above
+  const double q = 0.5;
+  double series10 = 0;
+  for (int i = 0; i <= 10; ++i) series10 += std::pow(-q, i);
+  // The last point's half step overflows in every round: the integral holds
+  // its value from the point before, where an overflowing sum would leave
+  // the last corrected value at minus infinity.
+  const Points edge{1.0, 1.0, 1e308};
+  const Points last =
+      RealTimeGofS::CorrectForRadialDilution(Points{0.0, 1.0, 2.0}, edge, edge, omega2, t);
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_EQ(last[0], 1.0);
+  EXPECT_NEAR(last[1], series10, 1e-12);
+  EXPECT_EQ(last[2], 1e308);
+  // A middle step overflows in every round: the integral stays 0 there, so
+  // the points beyond come out as if that point had added nothing.
+  const Points lnS{0.0, 1.0, 2.0, 3.0}, huge{1.0, 1e308, 1.0, 1.0}, none{1.0, 0.0, 1.0, 1.0};
+  const Points middle = RealTimeGofS::CorrectForRadialDilution(lnS, huge, huge, omega2, t);
+  const Points nothing = RealTimeGofS::CorrectForRadialDilution(lnS, none, none, omega2, t);
+  ASSERT_EQ(middle.size(), 4u);
+  ASSERT_EQ(nothing.size(), 4u);
+  EXPECT_EQ(middle[1], 1e308);
+  EXPECT_EQ(middle[2], nothing[2]);
+  EXPECT_EQ(middle[3], nothing[3]);
+}
+
 TEST_F(FourScans, CorrectedCurvesUseThePreviousAverageAsBase) {
   engine_->RunUpdateChain(true);
   ASSERT_EQ(Gofs().CurveCount(), 2u);
@@ -584,8 +612,10 @@ TEST_P(SingleSpecies, DistributionPeaksAtTheSpeciesS) {
 }
 
 TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
-  // Noisy scans: every average must be, bit for bit, the mean and population
-  // deviation of the sets it names, at every grid point it accepts.
+  // Noisy scans: every average must be the mean and population deviation of
+  // the sets it names at every grid point it accepts, to 1e-12 of the
+  // curve's largest mean or deviation (running sums round differently from
+  // adding each window afresh), and refuse exactly the points without data.
   settings_->UseMwGuess = GetParam().mwGuess;
   synthetic::Run run = synthetic::SingleSpeciesRun(60, 600, 90, 4.4e-13, kRpm, 800);
   std::mt19937 noise(7);
@@ -601,6 +631,7 @@ TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
   ASSERT_GT(Avgs().CurveCount(), 10u);
   for (unsigned k = 0; k < Avgs().CurveCount(); ++k) {
     const SedChannelHeader& h = Avgs().Header(k);
+    double largestMean = 0, largestDeviation = 0, meanOff = 0, deviationOff = 0;
     for (unsigned g = 0; g < Avgs().PointCount(); ++g) {
       std::vector<double> values;
       for (int i = h.firstScan; i <= h.lastScan; ++i)
@@ -610,9 +641,17 @@ TEST_P(SingleSpecies, AveragesAreTheMeanAndDeviationOfTheirSets) {
         ASSERT_EQ(Avgs().StdDev(k, g), settings_->DefaultNegativeTag);
         continue;
       }
-      ASSERT_EQ(Avgs().Value(k, g), mean) << k << " " << g;
-      ASSERT_EQ(Avgs().StdDev(k, g), deviation) << k << " " << g;
+      ASSERT_GE(Avgs().StdDev(k, g), 0.0) << k << " " << g;
+      if (values.size() == 1) {
+        ASSERT_EQ(Avgs().StdDev(k, g), 0.0) << k << " " << g;
+      }
+      largestMean = std::max(largestMean, std::fabs(mean));
+      largestDeviation = std::max(largestDeviation, deviation);
+      meanOff = std::max(meanOff, std::fabs(Avgs().Value(k, g) - mean));
+      deviationOff = std::max(deviationOff, std::fabs(Avgs().StdDev(k, g) - deviation));
     }
+    EXPECT_LE(meanOff, 1e-12 * largestMean) << k;
+    EXPECT_LE(deviationOff, 1e-12 * largestDeviation) << k;
   }
 }
 
