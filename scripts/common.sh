@@ -4,7 +4,7 @@ set -euo pipefail
 
 CORVANE_SRC="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 CORVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libeigen3-dev qt6-svg-dev)
 
 corvane_missing_packages() {
   local missing=()

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysefit.h"
 #include "analysemethods.h"
 #include "analysis/analysissession.h"
 #include "analysis/distfile.h"
@@ -44,6 +45,8 @@ struct AnalyseOptions {
   std::string report;
   bool json = false;
   MethodOptions method;
+  FitOptions fit;
+  std::string plot;
 };
 
 // The options the window's fields would refuse, checked before anything is
@@ -51,6 +54,13 @@ struct AnalyseOptions {
 void CheckOptions(const AnalyseOptions& o) {
   CheckSessionOptions("analyse", o.session);
   CheckMethodOptions(o.method);
+  const bool dcdt = o.method.Chosen() == Method::kDcdt;
+  CheckFitOptions(o.fit, o.method.sFactorGiven, dcdt);
+  if (!o.plot.empty()) {
+    if (!dcdt) throw BadInput("analyse: --plot applies to --method dcdt only");
+    if (!PlotFormatKnown(o.plot))
+      throw BadInput("analyse: --plot: the file name must end in .svg, .png or .pdf");
+  }
   if (o.first && o.last && *o.first > *o.last)
     throw BadInput("analyse: --first must not be after --last");
 }
@@ -79,10 +89,10 @@ struct Outcome {
   std::string meniscusSource;
   MarkerPositions markers;
   MethodOutcome method;
+  FitOutcome fit;
 };
 
-void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
-               const AnalyseOptions& o) {
+void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r) {
   const RealTimeGofS& e = s.Engine();
   const TAnData& entry = s.Entry();
   const UpdateChainResult& chain = s.LastChain();
@@ -112,7 +122,7 @@ void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
   const PeakPropertiesResult& p = entry.peak;
   const RegionAveragesResult& a = entry.averages;
   auto optional = [](bool have, double x) { return have ? JsonNumber(x) : std::string("null"); };
-  out << ",\n  \"s_factor\": " << JsonNumber(o.sFactor) << ",\n  \"range\": ["
+  out << ",\n  \"s_factor\": " << JsonNumber(s.sAxisFactor) << ",\n  \"range\": ["
       << JsonNumber(r.markers.lowRange) << ", " << JsonNumber(r.markers.highRange)
       << "],\n  \"region\": [" << JsonNumber(r.markers.region1) << ", "
       << JsonNumber(r.markers.region2) << "],\n  \"points\": " << entry.g.Size()
@@ -126,6 +136,7 @@ void WriteJson(std::ostream& out, const AnalysisSession& s, const Outcome& r,
       << ",\n  \"kurtosis\": " << optional(p.moments, p.kurtosis)
       << ",\n  \"kurtosis_uncertainty\": " << optional(p.moments, p.kurtosisUncertainty);
   WriteMethodJson(out, r.method);
+  WriteFitJson(out, r.fit);
   out << "\n}\n";
 }
 
@@ -145,6 +156,7 @@ void WriteSummary(std::ostream& out, const AnalysisSession& s, const Outcome& r)
   out << "dc/dt sets: " << chain.dcdtSets << ", averages: " << chain.averages
       << ", corrected: " << chain.corrected << "\n";
   WriteMethodSummary(out, r.method);
+  WriteFitSummary(out, r.fit);
   const RegionAveragesResult& a = entry.averages;
   const PeakPropertiesResult& p = entry.peak;
   if (a.computed) {
@@ -203,7 +215,8 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
 
   r.markers = SessionMarkers(o.session, &config, MarkerSetOf(o.method));
   CheckMarkerLimits(o.method, r.markers);
-  session.sAxisFactor = o.sFactor;
+  ComputeS20w(o.fit, session, r.fit);
+  session.sAxisFactor = r.fit.s20w ? r.fit.s20w->factor : o.sFactor;
   session.RegisterEntry();
   const bool dcdt = o.method.Chosen() == Method::kDcdt;
   if (dcdt)
@@ -215,6 +228,10 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
     ctx.err << "corvane-cli: analyse: no distribution: " << session.ScansRead() << " scans gave "
             << session.LastChain().dcdtSets << " dc/dt sets and " << session.LastChain().averages
             << " averages\n";
+    return kAnalysisFailed;
+  }
+  if (!RunSpeciesFit(o.fit, session, r.markers, r.fit, error)) {
+    ctx.err << "corvane-cli: analyse: --fit: " << error << "\n";
     return kAnalysisFailed;
   }
 
@@ -237,21 +254,35 @@ int RunAnalyse(const AnalyseOptions& o, Context& ctx) {
   }
   if (!o.csv.empty()) {
     if (dcdt) {
-      WriteDistributionCsv(o.csv, session, o.sFactor, "analyse");
+      WriteDistributionCsv(o.csv, session, session.sAxisFactor, "analyse");
     } else if (!WriteTextLines(o.csv, MethodCsvLines(r.method), error)) {
       throw BadInput("analyse: --csv: " + error);
     }
   }
-  if (!o.report.empty()) {
-    AnalysisReportInput report{&session.Entry(), r.markers,
-                               session.DataSet().directory + " " + session.DataSet().pattern,
-                               &config, ctx.home};
-    if (!WriteAnalysisReport(report, o.report, error))
+  if (!o.report.empty() || !o.plot.empty()) {
+    AnalysisReportInput report;
+    report.entry = &session.Entry();
+    report.markers = r.markers;
+    report.directoryLine = session.DataSet().directory + " " + session.DataSet().pattern;
+    report.config = &config;
+    report.home = ctx.home;
+    if (r.fit.s20w) report.sAxisTitle = "s20,w log scale";
+    if (r.fit.fit) {
+      const SpeciesFit& f = *r.fit.fit;
+      report.fit.x = f.plotX;
+      report.fit.sum = f.gauss.fitted;
+      report.fit.residual = f.gauss.residual;
+      report.fit.components = f.gauss.componentCurves;
+      report.fitLines = SpeciesFitLines(f);
+    }
+    if (!o.report.empty() && !WriteAnalysisReport(report, o.report, error))
       throw BadInput("analyse: --report: " + error);
+    if (!o.plot.empty() && !WriteDistributionPlot(report, o.plot, error))
+      throw BadInput("analyse: --plot: " + error);
   }
 
   if (o.json) {
-    WriteJson(ctx.out, session, r, o);
+    WriteJson(ctx.out, session, r);
   } else {
     WriteSummary(ctx.out, session, r);
   }
@@ -288,12 +319,15 @@ CommandRunner SetupAnalyse(CLI::App& app) {
     sub->add_option("--report", o->report,
                     "Report of the analysis, as \"Copy\" makes it: FILE.rtf (appended to when it "
                     "exists) or FILE.pdf");
+    sub->add_option("--plot", o->plot,
+                    "The distribution as the dc/dt view draws it: FILE.svg, FILE.png or FILE.pdf");
   } else {
     sub->footer(
         "--report is not available: this corvane-cli was built without the desktop program "
-        "(CORVANE_GUI=OFF).");
+        "(CORVANE_GUI=OFF); nor is --plot.");
   }
   AddMethodOptions(sub, o->method);
+  AddFitOptions(sub, o->fit);
   return [o, sFactor](Context& ctx) {
     o->method.sFactorGiven = sFactor->count() > 0;
     return RunAnalyse(*o, ctx);

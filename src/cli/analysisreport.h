@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "analysis/andata.h"
 #include "analysis/marks.h"
@@ -25,10 +26,30 @@ struct AnalysisReportInput {
   /// The user's settings: report logo, "Center images in report", colours.
   Configuration* config = nullptr;
   std::filesystem::path home;
+  /// The bottom axis title ("s20,w log scale" when the axis is corrected).
+  std::string sAxisTitle = "s* log scale";
+  /// Fitted Gaussians to draw over the distribution (none when x is empty):
+  /// their sum, each one and the residuals, at the fitted s* (plotted axis).
+  struct Fit {
+    std::vector<double> x, sum, residual;
+    std::vector<std::vector<double>> components;
+  } fit;
+  /// Lines the report adds below its texts (the species of the fit).
+  std::vector<std::string> fitLines;
 };
 
-/// True when this build can write reports.
+/// True when this build can write reports and plots.
 bool ReportAvailable();
+
+/// True for the file names --plot can write: .svg, .png and .pdf (any case).
+bool PlotFormatKnown(const std::filesystem::path& file);
+
+/// Draws the distribution as the dc/dt view shows it (with the fit when it
+/// has one) into `file`: an SVG or PDF drawing or a PNG picture of 1200 ×
+/// 600 pixels, by the name's ending. False with `error` set on failure;
+/// an existing file is replaced only by a complete new one.
+bool WriteDistributionPlot(const AnalysisReportInput& input, const std::filesystem::path& file,
+                           std::string& error);
 
 /// Writes the report to `file`: ".pdf" gets a fresh report as PDF; any other
 /// name is an RTF report, appended to when it exists (read, appended, written

@@ -157,6 +157,111 @@ TEST(CliAnalyse, BadInputGivesStatusTwoAndWritesNothing) {
   EXPECT_NE(one_scan.err.find("fewer than two readable scans"), std::string::npos) << one_scan.err;
 }
 
+TEST(CliAnalyse, S20wScalesTheAxisByTheFactorOfTheRun) {
+  const fs::path home = Fresh("s20w_home");
+  const std::vector<std::string> base = {"analyse",    Example(), "--pattern", "*.RA1",
+                                         "--mw-guess", "66000",   "--json"};
+  const Result plain = RunCli(home, base);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("s20w_factor"), std::string::npos);
+  std::vector<std::string> args = base;
+  // The example's scans say 20 C; at 25 C in water the factor is about 0.886.
+  for (const char* a : {"--s20w", "--temperature", "25"}) args.push_back(a);
+  const Result warm = RunCli(home, args);
+  ASSERT_EQ(warm.status, 0) << warm.err;
+  const double factor = JsonValue(warm.out, "s20w_factor");
+  EXPECT_NEAR(factor, 0.886, 0.002);
+  EXPECT_EQ(JsonValue(warm.out, "s_factor"), factor);
+  EXPECT_NEAR(JsonValue(warm.out, "peak_s"), factor * JsonValue(plain.out, "peak_s"), 1e-9);
+  // At the scans' own 20 C in water there is nothing to correct.
+  args.resize(base.size());
+  args.push_back("--s20w");
+  const Result twenty = RunCli(home, args);
+  ASSERT_EQ(twenty.status, 0) << twenty.err;
+  EXPECT_EQ(JsonValue(twenty.out, "s20w_factor"), 1.0);
+}
+
+TEST(CliAnalyse, FitGivesTheSpeciesOfASimulatedRun) {
+  const fs::path home = Fresh("fit_home");
+  const fs::path run = Fresh("fit_run") / "run";
+  ASSERT_EQ(RunCli(home, {"simulate", run.string(), "--species", "4.4:6.0e-7:0.6", "--species",
+                          "9.0:4.2e-7:0.4", "--scans", "40"})
+                .status,
+            0);
+  const Result r =
+      RunCli(home, {"analyse", run.string(), "--pattern", "*.RA1", "--mw-guess", "50000",
+                    "--region", "0.8", "20", "--fit", "2", "--s20w", "--vbar", "0.73", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::size_t fit = r.out.find("\"fit\": {");
+  ASSERT_NE(fit, std::string::npos) << r.out;
+  const std::string second = r.out.substr(r.out.find("{\"s\": ", r.out.find("{\"s\": ", fit) + 1));
+  EXPECT_NEAR(JsonValue(r.out.substr(fit), "s"), 4.4, 0.02 * 4.4);
+  EXPECT_NEAR(JsonValue(second, "s"), 9.0, 0.02 * 9.0);
+  EXPECT_NEAR(JsonValue(second, "s20w"), JsonValue(second, "s"), 1e-12);  // 20 C, water
+  EXPECT_NEAR(JsonValue(r.out.substr(fit), "d_cm2_s"), 6.0e-7, 0.6e-7);
+  EXPECT_NEAR(JsonValue(second, "d_cm2_s"), 4.2e-7, 0.42e-7);
+  for (const char* key : {"s_err", "fraction", "d_err", "m_g_mol", "m_err", "reduced_chi2"})
+    EXPECT_TRUE(std::isfinite(JsonValue(r.out.substr(fit), key))) << key;
+
+  const Result text = RunCli(home, {"analyse", run.string(), "--pattern", "*.RA1", "--mw-guess",
+                                    "50000", "--region", "0.8", "20", "--fit", "1"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Species 1: s = "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Reduced chi2 "), std::string::npos) << text.out;
+  // A region of two grid points holds too little for a Gaussian.
+  const Result narrow = RunCli(home, {"analyse", run.string(), "--pattern", "*.RA1", "--region",
+                                      "4.4", "4.45", "--fit", "1"});
+  EXPECT_EQ(narrow.status, 1);
+  EXPECT_NE(narrow.err.find("--fit"), std::string::npos) << narrow.err;
+}
+
+TEST(CliAnalyse, FitAndS20wOptionsAreChecked) {
+  const fs::path home = Fresh("fit_bad_home");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--fit", "5"},
+      {"--fit", "0"},
+      {"--vbar", "0.7"},
+      {"--buffer-viscosity", "1.1", "--fit", "1"},
+      {"--s20w", "--s-factor", "1.2"},
+      {"--s20w", "--vbar", "-1"},
+      {"--s20w", "--vbar", "1.5"},  // the sample would float
+      {"--s20w", "--temperature", "200"},
+      {"--fit", "1", "--method", "bridgeman"},
+      {"--plot", "chart.txt"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> args = {"analyse", Example(), "--pattern", "*.RA1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Result r = RunCli(home, args);
+    EXPECT_EQ(r.status, 2) << extra[0] << " " << extra[1];
+    EXPECT_FALSE(r.err.empty());
+  }
+}
+
+TEST(CliAnalyse, PlotDrawsTheDistributionWithoutADisplay) {
+  const fs::path home = Fresh("plot_home");
+  const fs::path out = Fresh("plot");
+  const Result help = RunCli(home, {"analyse", "--help"});
+  if (help.out.find("nor is --plot") != std::string::npos) {
+    // A build without the desktop program says so in the help and refuses.
+    EXPECT_EQ(RunCli(home, {"analyse", Example(), "--pattern", "*.RA1", "--plot",
+                            (out / "d.svg").string()})
+                  .status,
+              2);
+    return;
+  }
+  const std::pair<const char*, std::string> files[] = {
+      {"d.svg", "<svg"}, {"d.png", "\x89PNG"}, {"d.PDF", "%PDF"}};
+  for (const auto& [name, magic] : files) {
+    const Result r = RunCli(home, {"analyse", Example(), "--pattern", "*.RA1", "--fit", "1",
+                                   "--plot", (out / name).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = Slurp(out / name);
+    EXPECT_NE(bytes.substr(0, 400).find(magic), std::string::npos) << name;
+  }
+  EXPECT_NE(Slurp(out / "d.svg").find("s* log scale"), std::string::npos);
+}
+
 TEST(CliWatch, ReadsNewScansUntilEnoughArrived) {
   const fs::path home = Fresh("watch_home");
   const fs::path run = Fresh("watch_run");

@@ -3,15 +3,30 @@
 #include <QApplication>
 
 #include <qcustomplot.h>
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPdfWriter>
 #include <QRubberBand>
+#include <QSpinBox>
+#include <QSvgGenerator>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "charts/charteditor.h"
 #include "charts/seriesplottable.h"
+#include "config/atomicfile.h"
 
 namespace corvane {
 
@@ -88,6 +103,26 @@ class DecimalLinearTicker : public QCPAxisTicker {
     return DecimalLabel(tick);
   }
 };
+
+// Shortest text that reads back as the same double, "." whatever the locale.
+QString NumberText(double v) {
+  if (!std::isfinite(v)) return {};
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+QString CsvField(const QString& text) {
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+      !text.contains(QLatin1Char('\n')))
+    return text;
+  QString quoted = text;
+  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The folder of the last picture or table saved from any chart.
+QString gLastExportFolder;
 
 // Where a log axis has no room for a given range, keep the positive part.
 QCPRange SanitisedLogRange(double min, double max) {
@@ -507,6 +542,204 @@ void ChartView::OpenEditor() {
   if (editor.exec() == QDialog::Accepted) editor.Apply();
 }
 
+std::optional<ChartView::PictureFormat> ChartView::PictureFormatOf(const QString& fileName) {
+  const QString lower = fileName.toLower();
+  if (lower.endsWith(QLatin1String(".png"))) return PictureFormat::Png;
+  if (lower.endsWith(QLatin1String(".svg"))) return PictureFormat::Svg;
+  if (lower.endsWith(QLatin1String(".pdf"))) return PictureFormat::Pdf;
+  return std::nullopt;
+}
+
+QByteArray ChartView::PictureBytes(PictureFormat format, QSize size, QSize layout) {
+  if (size.width() <= 0 || size.height() <= 0) return {};
+  FitAutomaticAxes();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  switch (format) {
+    case PictureFormat::Png: {
+      if (layout.isEmpty()) layout = this->size();
+      // Laid out as on screen, drawn larger: labels grow with the picture.
+      const double scale =
+          layout.isEmpty() ? 1.0 : std::max(0.25, double(size.width()) / layout.width());
+      const int w = std::max(1, int(std::lround(size.width() / scale)));
+      const int h = std::max(1, int(std::lround(size.height() / scale)));
+      QImage image = plot_->toPixmap(w, h, scale).toImage();
+      if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      image.save(&buffer, "PNG");
+      break;
+    }
+    case PictureFormat::Svg: {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&buffer);
+      svg.setSize(size);
+      svg.setViewBox(QRect(QPoint(0, 0), size));
+      svg.setTitle(Title().isEmpty() ? QStringLiteral("Chart") : Title());
+      QCPPainter painter;
+      if (painter.begin(&svg)) {
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        plot_->toPainter(&painter, size.width(), size.height());
+        painter.end();
+      }
+      break;
+    }
+    case PictureFormat::Pdf: {
+      QPdfWriter pdf(&buffer);
+      pdf.setResolution(72);  // one point per chart pixel
+      pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf.setCreator(QStringLiteral("Corvane"));
+      QCPPainter painter;
+      if (painter.begin(&pdf)) {
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        plot_->toPainter(&painter, size.width(), size.height());
+        painter.end();
+      }
+      break;
+    }
+  }
+  buffer.close();
+  // Drawing at another size moved the layout; put the on-screen one back.
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+  return bytes;
+}
+
+bool ChartView::SavePicture(const QString& fileName, QSize size, QString* error) {
+  const std::optional<PictureFormat> format = PictureFormatOf(fileName);
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!format) return fail(tr("The file name must end in .png, .svg or .pdf"));
+  const QByteArray bytes = PictureBytes(*format, size);
+  if (bytes.isEmpty()) return fail(tr("The chart could not be drawn at that size"));
+  std::string why;
+  if (!ReplaceFileContents(fileName.toStdString(), std::string_view(bytes.data(), bytes.size()),
+                           why))
+    return fail(QString::fromStdString(why));
+  return true;
+}
+
+QString ChartView::DataAsCsv() const {
+  std::vector<const ChartSeries*> shown;
+  for (const Entry& e : entries_) {
+    const ChartSeries& s = e.plottable->series();
+    if (s.visible && std::min(s.x.size(), s.y.size()) > 0) shown.push_back(&s);
+  }
+  const QString xTitle = AxisTitle(Axis::Bottom), yTitle = AxisTitle(Axis::Left);
+  QStringList header;
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const QString name = shown[i]->title.isEmpty() ? tr("Series %1").arg(i + 1) : shown[i]->title;
+    header << CsvField(name + QLatin1String(" - ") + xTitle)
+           << CsvField(name + QLatin1String(" - ") + yTitle);
+    rows = std::max(rows, std::min(shown[i]->x.size(), shown[i]->y.size()));
+  }
+  QString csv = header.join(QLatin1Char(',')) + QLatin1Char('\n');
+  for (std::size_t r = 0; r < rows; ++r) {
+    QStringList cells;
+    for (const ChartSeries* s : shown) {
+      const bool has = r < std::min(s->x.size(), s->y.size());
+      cells << (has ? NumberText(s->x[r]) : QString()) << (has ? NumberText(s->y[r]) : QString());
+    }
+    csv += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+  }
+  return csv;
+}
+
+bool ChartView::SaveDataCsv(const QString& fileName, QString* error) {
+  const QByteArray bytes = DataAsCsv().toUtf8();
+  std::string why;
+  if (!ReplaceFileContents(fileName.toStdString(), std::string_view(bytes.data(), bytes.size()),
+                           why)) {
+    if (error) *error = QString::fromStdString(why);
+    return false;
+  }
+  return true;
+}
+
+void ChartView::CopyPicture() {
+  const QSize size = this->size().isEmpty() ? QSize(800, 400) : this->size();
+  QImage image;
+  image.loadFromData(PictureBytes(PictureFormat::Png, size), "PNG");
+  QApplication::clipboard()->setImage(image);
+}
+
+QMenu* ChartView::CreateContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->addAction(tr("Save picture..."), this, &ChartView::SavePictureDialog);
+  menu->addAction(tr("Save data as CSV..."), this, &ChartView::SaveDataDialog);
+  menu->addAction(tr("Copy picture"), this, &ChartView::CopyPicture);
+  return menu;
+}
+
+namespace {
+
+// The pixel size of a PNG picture, twice the on-screen size to start with.
+bool AskPixelSize(QWidget* parent, QSize& size) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QObject::tr("Picture size"));
+  auto* form = new QFormLayout(&dialog);
+  auto* width = new QSpinBox(&dialog);
+  auto* height = new QSpinBox(&dialog);
+  for (QSpinBox* box : {width, height}) {
+    box->setRange(16, 20000);
+    box->setSuffix(QObject::tr(" pixels"));
+  }
+  width->setValue(size.width());
+  height->setValue(size.height());
+  form->addRow(QObject::tr("Width"), width);
+  form->addRow(QObject::tr("Height"), height);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  size = QSize(width->value(), height->value());
+  return true;
+}
+
+}  // namespace
+
+void ChartView::SavePictureDialog() {
+  QString selected;
+  QString name = QFileDialog::getSaveFileName(
+      this, tr("Save picture"), gLastExportFolder,
+      tr("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"), &selected);
+  if (name.isEmpty()) return;
+  if (!PictureFormatOf(name)) {
+    // No ending typed: the chosen filter's.
+    name += selected.startsWith(QLatin1String("SVG"))   ? QStringLiteral(".svg")
+            : selected.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf")
+                                                        : QStringLiteral(".png");
+  }
+  gLastExportFolder = QFileInfo(name).absolutePath();
+  const QSize screen = size().isEmpty() ? QSize(800, 400) : size();
+  QSize size = screen;
+  if (PictureFormatOf(name) == PictureFormat::Png) {
+    size = screen * 2;
+    if (!AskPixelSize(this, size)) return;
+  }
+  QString error;
+  if (!SavePicture(name, size, &error))
+    QMessageBox::warning(this, tr("Save picture"), tr("Could not save %1: %2").arg(name, error));
+}
+
+void ChartView::SaveDataDialog() {
+  QString name = QFileDialog::getSaveFileName(this, tr("Save data as CSV"), gLastExportFolder,
+                                              tr("CSV table (*.csv)"));
+  if (name.isEmpty()) return;
+  if (!name.toLower().endsWith(QLatin1String(".csv"))) name += QStringLiteral(".csv");
+  gLastExportFolder = QFileInfo(name).absolutePath();
+  QString error;
+  if (!SaveDataCsv(name, &error))
+    QMessageBox::warning(this, tr("Save data as CSV"),
+                         tr("Could not save %1: %2").arg(name, error));
+}
+
 int ChartView::HitTest(const QPointF& pos, int* index, bool draggableOnly) const {
   // Movable bars come first: a scan line crossing a marker must not hide it.
   for (bool draggablePass : {true, false}) {
@@ -637,6 +870,14 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::Wheel:
       return true;
+    case QEvent::ContextMenu: {
+      // Right-button presses still reach the windows (a drag is cancelled
+      // there); the menu comes with the platform's context-menu event.
+      QMenu* menu = CreateContextMenu();
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
     default:
       return QWidget::eventFilter(watched, event);
   }

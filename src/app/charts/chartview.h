@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "charts/chartseries.h"
 
+class QMenu;
 class QCustomPlot;
 class QCPAxis;
 class QCPTextElement;
@@ -25,7 +27,9 @@ class SeriesPlottable;
 /// settings, and it reports what the user did: clicks on series, pointer
 /// positions in axis values, bar drags and drops, and zooms. A rubber band
 /// dragged to the lower right zooms, one dragged to the left undoes the zoom;
-/// a double click opens the chart editor.
+/// a double click opens the chart editor. The right button opens a menu
+/// that saves the chart as a picture, saves its visible series as CSV and
+/// copies the picture to the clipboard.
 class ChartView : public QWidget {
   Q_OBJECT
  public:
@@ -119,6 +123,35 @@ class ChartView : public QWidget {
 
   /// Opens the chart editor modally; changes apply on OK.
   void OpenEditor();
+
+  // Export.
+  enum class PictureFormat { Png, Svg, Pdf };
+  /// The format a file name asks for by its ending (any case); nothing for
+  /// other names.
+  static std::optional<PictureFormat> PictureFormatOf(const QString& fileName);
+  /// The chart as a PNG picture, an SVG drawing or a PDF page of `size`:
+  /// pixels for PNG, laid out at the on-screen size (`layout`, empty: the
+  /// widget's) and scaled up; points for SVG and PDF, drawn as vectors.
+  QByteArray PictureBytes(PictureFormat format, QSize size, QSize layout = {});
+  /// Writes PictureBytes to `fileName` by its ending; an existing file is
+  /// replaced only by a complete new one. False with `error` set.
+  bool SavePicture(const QString& fileName, QSize size, QString* error = nullptr);
+  /// The visible series that have points, as CSV: one column pair (x, y)
+  /// per series, headed "<series title> - <axis title>"; a shorter series
+  /// leaves its cells empty below its last point. Numbers in full precision
+  /// with "." as the decimal point.
+  QString DataAsCsv() const;
+  bool SaveDataCsv(const QString& fileName, QString* error = nullptr);
+  /// Puts the chart, at its on-screen size, on the clipboard as a picture.
+  void CopyPicture();
+  /// A new menu with "Save picture...", "Save data as CSV..." and "Copy
+  /// picture", parented to this chart (the right button shows it).
+  QMenu* CreateContextMenu();
+  /// "Save picture..." and "Save data as CSV...": ask for a file (and the
+  /// pixel size of a PNG picture, twice the on-screen size unless changed),
+  /// then write it; a failure is shown in a message box.
+  void SavePictureDialog();
+  void SaveDataDialog();
 
   /// The widget that receives the mouse (for tests and event filters).
   QWidget* Surface() const;

@@ -45,6 +45,9 @@ class TAnalysisWindow : public QWidget {
   virtual void Recompute() {}
   /// Recomputes the Bridgeman and WDA panels.
   virtual void RefreshBridgemanAndWda() {}
+  /// Options ▸ "s20,w correction...": asks for the conditions and sets the
+  /// s-axis factor.
+  virtual void OpenS20wCorrection() {}
 };
 
 }  // namespace corvane

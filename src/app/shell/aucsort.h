@@ -63,6 +63,8 @@ class TAUCSortFrm : public QMainWindow {
   QAction* ColorLowSnItem;
   /// "Decimal axis ticks": 1-2-5 ticks and plain labels on every chart.
   QAction* DecimalTicksItem;
+  /// "s20,w correction...": the s-axis factor of the analysis shown.
+  QAction* S20wItem;
   QAction* SortItem;
   QAction* TarItem;
   QAction* CompressItem;
@@ -136,6 +138,9 @@ class TAUCSortFrm : public QMainWindow {
   void CenterImagesItemClick();
   void ColorLowSnItemClick();
   void DecimalTicksItemClick();
+  void S20wItemClick();
+  /// The analysis window on the page shown, or null.
+  TAnalysisWindow* CurrentAnalysis() const;
   void SortItemClick();
   void TarItemClick();
   void CompressItemClick();

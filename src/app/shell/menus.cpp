@@ -58,6 +58,7 @@ void TAUCSortFrm::CreateMenus() {
   ColorLowSnItem->setChecked(true);
   DecimalTicksItem = options->addAction(QStringLiteral("Decimal axis ticks"));
   DecimalTicksItem->setCheckable(true);
+  S20wItem = options->addAction(QStringLiteral("s20,w correction..."));
   options->addSeparator();
   EditConfigItem = options->addAction(QStringLiteral("Edit configuration file..."));
 
@@ -74,6 +75,7 @@ void TAUCSortFrm::CreateMenus() {
   connect(CenterImagesItem, &QAction::triggered, this, &TAUCSortFrm::CenterImagesItemClick);
   connect(ColorLowSnItem, &QAction::triggered, this, &TAUCSortFrm::ColorLowSnItemClick);
   connect(DecimalTicksItem, &QAction::triggered, this, &TAUCSortFrm::DecimalTicksItemClick);
+  connect(S20wItem, &QAction::triggered, this, &TAUCSortFrm::S20wItemClick);
   connect(EditConfigItem, &QAction::triggered, this, &TAUCSortFrm::EditConfigItemClick);
   connect(SortItem, &QAction::triggered, this, &TAUCSortFrm::SortItemClick);
   connect(TarItem, &QAction::triggered, this, &TAUCSortFrm::TarItemClick);
@@ -106,6 +108,24 @@ void TAUCSortFrm::DecimalTicksItemClick() {
     config_->WriteBool("Options", "DecimalAxisTicks", on);
     ChartView::SetDecimalTicks(on);
   });
+}
+
+TAnalysisWindow* TAUCSortFrm::CurrentAnalysis() const {
+  const QWidget* page = PageControl->currentWidget();
+  for (const OpenAnalysisEntry& entry : analyses_)
+    if (page && (page == entry.window || page->isAncestorOf(entry.window))) return entry.window;
+  return nullptr;
+}
+
+void TAUCSortFrm::S20wItemClick() {
+  TAnalysisWindow* window = CurrentAnalysis();
+  if (!window) {
+    QMessageBox::information(this, QStringLiteral("s20,w correction"),
+                             QStringLiteral("Show the page of an analysis first: the correction "
+                                            "sets that analysis's \"Adjust s axis\" factor."));
+    return;
+  }
+  Guarded([window] { window->OpenS20wCorrection(); });
 }
 
 void TAUCSortFrm::ColorLowSnItemClick() {

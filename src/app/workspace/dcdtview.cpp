@@ -1,5 +1,7 @@
 #include "workspace/dcdtview.h"
 
+#include "workspace/fitpeaksdlg.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,6 +20,7 @@
 #include "analysis/regionstats.h"
 #include "analysis/reporttext.h"
 #include "charts/chartview.h"
+#include "charts/fitseries.h"
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "engine/tlutility.h"
@@ -160,6 +163,10 @@ TDcdtView::TDcdtView(TSedDataView& window) : QWidget(&window), window_(window) {
   auto* save = new QGroupBox(QStringLiteral("Save analysis  data to text file "), this);
   auto* sl = new QVBoxLayout(save);
   sl->addWidget(ButtonOutputAscii);
+  FitBtn = new QPushButton(QStringLiteral("Fit peaks..."), this);
+  FitBtn->setToolTip(
+      QStringLiteral("Gaussians between the region bars: s, fraction, D and M of each species"));
+  sl->addWidget(FitBtn);
 
   MPanel = new QWidget(this);
   new QVBoxLayout(MPanel);
@@ -217,13 +224,19 @@ TDcdtView::TDcdtView(TSedDataView& window) : QWidget(&window), window_(window) {
                            QStringLiteral("Error in setting MwGuess"));
     }
   });
-  connect(AdjEd, &TNumberEdit::valueAccepted, this, [this](double) {
+  connect(AdjEd, &TNumberEdit::valueAccepted, this, [this](double value) {
+    // A factor typed by hand is no longer the s20,w correction.
+    if (s20wFactor && value != *s20wFactor) {
+      s20wFactor.reset();
+      dcdtChart->SetAxisTitle(ChartView::Axis::Bottom, SAxisTitle());
+    }
     if (window_.suppressEdits) return;
     window_.session().Entry().changed = true;
     window_.UpdateAnalysis();
   });
   connect(AreaBtn, &QPushButton::clicked, this, &TDcdtView::AreaBtnClick);
   connect(ButtonOutputAscii, &QPushButton::clicked, this, &TDcdtView::ButtonOutputAsciiClick);
+  connect(FitBtn, &QPushButton::clicked, this, &TDcdtView::FitBtnClick);
   connect(dcdtChart, &ChartView::pointerMoved, this, [this](double x, double y, Qt::MouseButtons) {
     window_.ShowCursorPosition(dcdtChart, x, y);
   });
@@ -250,6 +263,8 @@ void TDcdtView::PlotDistribution() {
 }
 
 void TDcdtView::ShowEntryCurves(const QColor& bands) {
+  // A fit describes the curve it was made of only.
+  ClearFit();
   const TAnData& e = window_.session().Entry();
   dcdtChart->SetData(g_S, e.g.x, e.g.y);
   dcdtChart->SetData(Std, e.std.x, e.std.y);
@@ -371,8 +386,7 @@ void TDcdtView::DrawZeroLine() {
 void TDcdtView::LogSCBClick() {
   const bool log = LogSCB->isChecked();
   dcdtChart->SetAxisLogarithmic(ChartView::Axis::Bottom, log);
-  dcdtChart->SetAxisTitle(ChartView::Axis::Bottom,
-                          log ? QStringLiteral("s* log scale") : QStringLiteral("s*"));
+  dcdtChart->SetAxisTitle(ChartView::Axis::Bottom, SAxisTitle());
   DrawMarkerBars();
 }
 
@@ -460,6 +474,82 @@ void TDcdtView::AreaBtnClick() {
   report.addText(description, true, false);
   report.addText(window_.LabelDir->text(), true, false);
   report.addText(RegionSentence(), true, false);
+}
+
+QString TDcdtView::SAxisTitle() const {
+  const QString s = s20wFactor ? QStringLiteral("s20,w") : QStringLiteral("s*");
+  return LogSCB->isChecked() ? s + QStringLiteral(" log scale") : s;
+}
+
+void TDcdtView::ApplyS20wFactor(double factor) {
+  const QString text = QString::fromStdString(FormatFloat("0.00000", factor));
+  // The field's own check: the value it accepts is the one the text says.
+  s20wFactor = ParseFloat(text.toStdString());
+  AdjEd->Attach();
+  AdjEd->setText(text);
+  if (!AdjEd->CheckOnExit()) s20wFactor.reset();
+  dcdtChart->SetAxisTitle(ChartView::Axis::Bottom, SAxisTitle());
+}
+
+const SpeciesFit& TDcdtView::FitPeaks(int species, double vbar,
+                                      std::optional<double> bufferDensity) {
+  ClearFit();
+  lastFit_ = SpeciesFit{};
+  if (window_.session().Entry().analysisType != kAnalysisDcdt) {
+    lastFit_.error = "the fit works on the dc/dt distribution; choose \"dc/dt analysis\"";
+    return lastFit_;
+  }
+  const MarkerPositions m = window_.Markers();
+  SpeciesFitRequest q;
+  q.species = species;
+  q.region1 = m.region1;
+  q.region2 = m.region2;
+  q.sAxisFactor = SAxisFactor();
+  q.s20wFactor = s20wFactor;
+  q.vbar = vbar;
+  q.bufferDensity = bufferDensity;
+  lastFit_ = FitSpecies(window_.session().Engine(), q);
+  if (lastFit_.ok) {
+    ChartFreeze freeze(dcdtChart);
+    const GaussFitResult& g = lastFit_.gauss;
+    for (const ChartSeries& f : FitSeries(lastFit_.plotX, g.fitted, g.componentCurves, g.residual))
+      dcdtChart->AddSeries(f);
+  }
+  return lastFit_;
+}
+
+void TDcdtView::ClearFit() {
+  for (int id = dcdtChart->FindTag(kFitSeriesTag); id >= 0; id = dcdtChart->FindTag(kFitSeriesTag))
+    dcdtChart->RemoveSeries(id);
+}
+
+void TDcdtView::CopyFitToReport() {
+  WorkspaceReport& report = ReportHooks();
+  if (!report.Exists() || !lastFit_.ok) return;
+  const QString description = QString::fromStdString(window_.session().Entry().entryDescription);
+  if (report.addLines) report.addLines(1);
+  if (report.addRule) report.addRule();
+  if (report.addLines) report.addLines(1);
+  if (report.addGraph)
+    report.addGraph(dcdtChart->ToImage(800, 400),
+                    QStringLiteral("Gaussian fit of g(s) for ") + description,
+                    window_.owner().CenterImages());
+  report.addText(description, true, false);
+  for (const std::string& line : SpeciesFitLines(lastFit_))
+    report.addText(QString::fromStdString(line), false, false);
+}
+
+TFitPeaksDlg* TDcdtView::FitDialog() const {
+  return fitDialog_.data();
+}
+
+void TDcdtView::FitBtnClick() {
+  if (!fitDialog_) {
+    fitDialog_ = new TFitPeaksDlg(*this, &window_.owner().config(), this);
+    fitDialog_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  fitDialog_->show();
+  fitDialog_->raise();
 }
 
 }  // namespace corvane

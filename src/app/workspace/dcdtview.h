@@ -3,10 +3,14 @@
 #include <QColor>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "analysis/dcdtscale.h"
+#include "fit/peakspecies.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,6 +21,7 @@ class QRadioButton;
 namespace corvane {
 
 class ChartView;
+class TFitPeaksDlg;
 class TNumberEdit;
 class TSedDataView;
 
@@ -47,6 +52,8 @@ class TDcdtView : public QWidget {
   QButtonGroup* AnTypeRG;
   QPushButton* AreaBtn;
   QPushButton* ButtonOutputAscii;
+  /// "Fit peaks...": Gaussian species fits of the distribution.
+  QPushButton* FitBtn;
 
   /// Series ids of the distribution and its companions.
   int g_S = -1, Std = -1, g_SP = -1, g_SM = -1, ZeroBar = -1;
@@ -89,8 +96,33 @@ class TDcdtView : public QWidget {
   /// The sentence "Signal between …" that "Copy" writes.
   QString RegionSentence() const;
 
+  // s20,w and Gaussian fits.
+  /// The factor "Adjust s axis" holds when the s20,w correction put it
+  /// there (nothing once it is changed by hand): the s axis is then s20,w.
+  std::optional<double> s20wFactor;
+  /// Writes `factor` into "Adjust s axis" and accepts it as a typed value
+  /// would be; the s axis is then titled s20,w.
+  void ApplyS20wFactor(double factor);
+  /// "s* log scale", "s*", "s20,w log scale" or "s20,w".
+  QString SAxisTitle() const;
+  /// Fits `species` Gaussians to the distribution between the region bars
+  /// and draws them with their sum and residuals; the fit is kept until the
+  /// distribution is drawn anew.
+  const SpeciesFit& FitPeaks(int species, double vbar, std::optional<double> bufferDensity);
+  const SpeciesFit& LastFit() const { return lastFit_; }
+  /// Removes the drawn fit.
+  void ClearFit();
+  /// "Copy" of the fit dialog: the chart with the fit and one line per
+  /// species into the report.
+  void CopyFitToReport();
+  /// Opens the fit dialog beside the chart.
+  void FitBtnClick();
+  TFitPeaksDlg* FitDialog() const;
+
  private:
   TSedDataView& window_;
+  SpeciesFit lastFit_;
+  QPointer<TFitPeaksDlg> fitDialog_;
 };
 
 }  // namespace corvane

@@ -24,6 +24,7 @@
 #include "panels/csclanal.h"
 #include "panels/dcds.h"
 #include "panels/markfrm.h"
+#include "scandata/gofs2004.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
 #include "shell/filelistview.h"
@@ -35,6 +36,7 @@
 #include "workspace/dcdtview.h"
 #include "workspace/rawdataview.h"
 #include "workspace/reporthooks.h"
+#include "workspace/s20wdlg.h"
 #include "workspace/scanselector.h"
 #include "workspace/timecourseview.h"
 
@@ -438,6 +440,14 @@ void TSedDataView::Recompute() {
   dcdtView->PeakProperties(-1, -1);
   EnableCharts();
   emit entryChanged();
+}
+
+void TSedDataView::OpenS20wCorrection() {
+  const ChannelDataStore* scans = session().Engine().ScanStore();
+  TS20wDlg dialog(scans ? RunTemperature(*scans) : 20.0, &owner().config(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const S20wResult r = dialog.Result();
+  if (r.ok) dcdtView->ApplyS20wFactor(r.factor);
 }
 
 void TSedDataView::RecolourLowSignal(bool) {

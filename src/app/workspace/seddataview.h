@@ -50,6 +50,7 @@ class TSedDataView : public TAnalysisWindow {
   void Started() override;
   void SetCsClMode(bool on) override;
   void RecolourLowSignal(bool on) override;
+  void OpenS20wCorrection() override;
   void Recompute() override;
   /// "Use density" switched (or the page shown): every marker field shows
   /// the set now in force, and the CsCl panel recomputes.

@@ -16,6 +16,7 @@
 #include "analysis/dcdtscale.h"
 #include "analysis/reporttext.h"
 #include "charts/chartview.h"
+#include "charts/fitseries.h"
 #include "config/atomicfile.h"
 #include "config/configuration.h"
 #include "engine/tlutility.h"
@@ -70,16 +71,16 @@ class OffscreenApplication {
 
 // The dc/dt view's chart: the distribution in green with low signal-to-noise
 // points in the configured colour, its ±sd lines dotted, the zero line and
-// the range and region bars, on a log s* axis zoomed to the range.
-QImage DrawDistribution(const AnalysisReportInput& in, int width, int height) {
+// the range and region bars, on a log s* axis zoomed to the range; and the
+// fit when there is one, as the view's "Fit peaks..." draws it.
+void SetUpDistribution(ChartView& chart, const AnalysisReportInput& in, int width, int height) {
   TAnData e = *in.entry;
   e.RebuildSignalToNoise();
   ChartView::SetDecimalTicks(in.config &&
                              in.config->ReadBool("Options", "DecimalAxisTicks", false));
-  ChartView chart;
   chart.resize(width, height);
   chart.SetAxisTitle(ChartView::Axis::Left, QStringLiteral("s g(s)"));
-  chart.SetAxisTitle(ChartView::Axis::Bottom, QStringLiteral("s* log scale"));
+  chart.SetAxisTitle(ChartView::Axis::Bottom, QString::fromStdString(in.sAxisTitle));
   chart.SetAxisLabelFormat(ChartView::Axis::Left,
                            [](double v) { return Picture("#.0 \"x10\" E+0", v); });
   chart.SetAxisLabelFormat(ChartView::Axis::Bottom, [](double v) { return Picture("#0.0#", v); });
@@ -150,6 +151,13 @@ QImage DrawDistribution(const AnalysisReportInput& in, int width, int height) {
         MarkerBarLabel(bar.prefix, bar.x, 3, MarkerUnitText(MarkerSet::kMarks)))};
     chart.AddSeries(b);
   }
+  for (const ChartSeries& f : FitSeries(in.fit.x, in.fit.sum, in.fit.components, in.fit.residual))
+    chart.AddSeries(f);
+}
+
+QImage DrawDistribution(const AnalysisReportInput& in, int width, int height) {
+  ChartView chart;
+  SetUpDistribution(chart, in, width, height);
   return chart.ToImage(width, height);
 }
 
@@ -164,6 +172,7 @@ void AddCopy(report::DocumentBuilder& b, const AnalysisReportInput& in, const QI
   b.AddReportText(e.entryDescription, true, false, false, false);
   b.AddReportText(in.directoryLine, true, false, false, false);
   b.AddReportText(RegionSentence(in.markers, e.sw, e.fractionPercent), true, false, false, false);
+  for (const std::string& line : in.fitLines) b.AddReportText(line, false, false, false, false);
 }
 
 report::Picture Logo(const AnalysisReportInput& in) {
@@ -192,6 +201,30 @@ bool IsPdf(const fs::path& file) {
 }  // namespace
 
 bool ReportAvailable() {
+  return true;
+}
+
+bool WriteDistributionPlot(const AnalysisReportInput& in, const fs::path& file,
+                           std::string& error) {
+  if (!in.entry) {
+    error = "no distribution to draw";
+    return false;
+  }
+  const QString name = QString::fromStdString(file.string());
+  const std::optional<ChartView::PictureFormat> format = ChartView::PictureFormatOf(name);
+  if (!format) {
+    error = "the file name must end in .svg, .png or .pdf";
+    return false;
+  }
+  OffscreenApplication app;
+  ChartView chart;
+  SetUpDistribution(chart, in, 800, 400);
+  const QSize size = *format == ChartView::PictureFormat::Png ? QSize(1600, 800) : QSize(800, 400);
+  QString why;
+  if (!chart.SavePicture(name, size, &why)) {
+    error = why.toStdString();
+    return false;
+  }
   return true;
 }
 
