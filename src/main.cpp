@@ -54,6 +54,13 @@ struct Options {
       QStringLiteral("compare-file"),
       QStringLiteral("A distribution file for --screenshot-compare (repeatable)."),
       QStringLiteral("DIST")};
+  // Fit peaks: a picture of a Gaussian fit of the first data set's distribution.
+  QCommandLineOption fitShot{
+      QStringLiteral("screenshot-fit"),
+      QStringLiteral("Launch an analysis of the first data set, fit two Gaussians between 1.5 "
+                     "and 20 S with an Mw guess of 50000, save a picture of the screen to FILE "
+                     "and quit."),
+      QStringLiteral("FILE")};
   // Report: a picture of the report after copying two graphs, and the report saved as RTF.
   QCommandLineOption reportShot{
       QStringLiteral("screenshot-report"),
@@ -76,6 +83,7 @@ struct Options {
     parser.addOption(bridgemanShot);
     parser.addOption(compareShot);
     parser.addOption(compareFile);
+    parser.addOption(fitShot);
     parser.addOption(reportShot);
     parser.addOption(saveReport);
   }
@@ -131,6 +139,12 @@ int main(int argc, char** argv) {
     corvane::TAUCSortFrm window(folder, root);
     corvane::InstallAnalysisWindows(window);
     corvane::InstallComparison(window);
+    // A scripted picture is taken of scans copied a moment ago; there is no
+    // instrument still writing them.
+    for (const QCommandLineOption* shot : std::initializer_list<const QCommandLineOption*>{
+             &options.compareShot, &options.reportShot, &options.fitShot, &dcdtShotOption,
+             &bridgemanShotOption})
+      if (parser.isSet(*shot)) corvane::TSedDataView::SetLiveSettleSeconds(0);
     if (parser.isSet(options.compareShot)) {
       window.resize(1280, 860);
       window.show();
@@ -143,6 +157,12 @@ int main(int argc, char** argv) {
       window.show();
       corvane::ScheduleReportScreenshot(window, parser.value(options.reportShot),
                                         parser.value(options.saveReport));
+      return app.exec();
+    }
+    if (parser.isSet(options.fitShot)) {
+      window.resize(1280, 860);
+      window.show();
+      corvane::ScheduleFitScreenshot(window, parser.value(options.fitShot));
       return app.exec();
     }
     if (parser.isSet(dcdtShotOption)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "analysis/analysissession.h"
 #include "analysis/distfile.h"
@@ -29,10 +30,14 @@ const char* MethodName(Method m) {
   return "dcdt";
 }
 
-// The field's own check: the value or its limits message.
+// The field's own check: the value or its limits message, on one line as
+// every error of the command line is.
 void Limit(const std::string& option, double value, double low, double high) {
-  if (!(low <= value && value <= high))
-    throw BadInput("analyse: " + option + ": " + LimitsMessage(low, high));
+  if (!(low <= value && value <= high)) {
+    std::string message = LimitsMessage(low, high);
+    std::erase(message, '\n');
+    throw BadInput("analyse: " + option + ": " + message);
+  }
 }
 
 void OnlyFor(bool given, Method wanted, Method chosen, const char* option) {

@@ -7,9 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "charts/charteditor.h"
 #include "charts/chartview.h"
+#include "common/tempdir.h"
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -330,6 +338,73 @@ TEST(ChartView, EditorWheelOverTheListLeavesWidthsAlone) {
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(width, &wheel);
   EXPECT_DOUBLE_EQ(width->value(), before);
+}
+
+TEST(ChartViewExport, ContextMenuOffersTheThreeExports) {
+  ChartView view;
+  std::unique_ptr<QMenu> menu(view.CreateContextMenu());
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"Save picture...", "Save data as CSV...", "Copy picture"}));
+}
+
+TEST(ChartViewExport, CsvHoldsTheVisibleSeriesUnderTheirTitles) {
+  ChartView view;
+  view.SetAxisTitle(Axis::Bottom, QStringLiteral("s*"));
+  view.SetAxisTitle(Axis::Left, QStringLiteral("s g(s)"));
+  ChartSeries a;
+  a.title = QStringLiteral("g(s*)");
+  a.x = {1.0, 2.5, 0.1};
+  a.y = {0.25, -3.0, 1e-17};
+  view.AddSeries(a);
+  ChartSeries hidden = a;
+  hidden.title = QStringLiteral("Std");
+  hidden.visible = false;
+  view.AddSeries(hidden);
+  ChartSeries bar;
+  bar.kind = SeriesKind::VerticalBars;
+  bar.title = QStringLiteral("Region, low");  // a comma is quoted
+  bar.x = {4.0};
+  bar.y = {7.0};
+  view.AddSeries(bar);
+  view.AddSeries(ChartSeries{});  // no points: left out
+
+  const corvane::testing::TempFolder dir("chart-csv");
+  const QString file = QString::fromStdString((dir.path() / "chart.csv").string());
+  ASSERT_TRUE(view.SaveDataCsv(file));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()),
+            "g(s*) - s*,g(s*) - s g(s),\"Region, low - s*\",\"Region, low - s g(s)\"\n"
+            "1,0.25,4,7\n"
+            "2.5,-3,,\n"
+            "0.1,1e-17,,\n");
+}
+
+TEST(ChartViewExport, PicturesInEachFormat) {
+  ChartView view;
+  view.resize(400, 200);
+  ChartSeries a;
+  a.x = {1.0, 2.0, 3.0};
+  a.y = {1.0, 4.0, 9.0};
+  view.AddSeries(a);
+  const corvane::testing::TempFolder dir("chart-picture");
+  auto path = [&dir](const char* name) {
+    return QString::fromStdString((dir.path() / name).string());
+  };
+  ASSERT_TRUE(view.SavePicture(path("c.png"), QSize(800, 400)));
+  EXPECT_EQ(QImage(path("c.png")).size(), QSize(800, 400));
+  ASSERT_TRUE(view.SavePicture(path("c.SVG"), QSize(400, 200)));
+  ASSERT_TRUE(view.SavePicture(path("c.pdf"), QSize(400, 200)));
+  for (const auto& [name, magic] : {std::pair{"c.SVG", "<svg"}, std::pair{"c.pdf", "%PDF"}}) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    EXPECT_TRUE(f.read(400).contains(magic)) << name;
+  }
+  QString error;
+  EXPECT_FALSE(view.SavePicture(path("c.bmp"), QSize(400, 200), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFile::exists(path("c.bmp")));
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ struct Shell {
 
 TEST(MainWindow, FreshHomeWritesConfigurationAndPatternList) {
   TempDir home;
+  // What a killed run left: its half-written configuration goes, other files stay.
+  std::ofstream(home.path() / "corvane.cfg.tmp2147483646") << "[CustomSettings]\nMwG";
+  std::ofstream(home.path() / "notes.cfg.tmp2147483646") << "mine";
   {
     TAUCSortFrm frm(home.path());
     EXPECT_TRUE(frm.windowTitle().startsWith(QStringLiteral("Corvane ")));
@@ -99,6 +102,8 @@ TEST(MainWindow, FreshHomeWritesConfigurationAndPatternList) {
         frm.PageControl->tabToolTip(0),
         QStringLiteral("Select the root directory, view and edit files  and launch analysis"));
   }
+  EXPECT_FALSE(fs::exists(home.path() / "corvane.cfg.tmp2147483646"));
+  EXPECT_TRUE(fs::exists(home.path() / "notes.cfg.tmp2147483646"));
   std::string cfg = ReadText(home.path() / "corvane.cfg");
   EXPECT_NE(cfg.find("[CustomSettings]"), std::string::npos);
   EXPECT_NE(cfg.find("MwGuess="), std::string::npos);
@@ -468,7 +473,9 @@ TEST(Launch, PagesPerAnalysisAndNewFilesReachThem) {
   frm.WaitForBackgroundWork();
   for (FakeAnalysis* w : made) {
     EXPECT_EQ(w->names.back(), "00007.RA1");
-    EXPECT_EQ(w->processed, 1);
+    // Once at the tick (a file caught half-written is retried) and once when
+    // the new name arrives.
+    EXPECT_EQ(w->processed, 2);
   }
   frm.RefreshAllAnalyses();
   EXPECT_EQ(made[0]->recomputed, 1);

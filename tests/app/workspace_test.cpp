@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "analysis/analysissession.h"
 #include "analysis/timecourse.h"
 #include "charts/chartview.h"
+#include "charts/fitseries.h"
 #include "common/examplerun.h"
 #include "common/tempdir.h"
 #include "config/settings.h"
@@ -33,10 +37,13 @@
 #include "shell/flattabs.h"
 #include "shell/playback.h"
 #include "test_paths.h"
+#include "text/number_picture.h"
 #include "widgets/browseforfolder.h"
 #include "widgets/numberedit.h"
 #include "workspace/dcdtview.h"
+#include "workspace/fitpeaksdlg.h"
 #include "workspace/rawdataview.h"
+#include "workspace/s20wdlg.h"
 #include "workspace/scanselector.h"
 #include "workspace/seddataview.h"
 #include "workspace/timecourseview.h"
@@ -320,6 +327,65 @@ TEST(AnalysisWindow, SaveWritesThePointsWithinTheRange) {
   EXPECT_NE(s.find("\r\n"), std::string::npos);
 }
 
+TEST(AnalysisWindow, S20wCorrectionGoesIntoAdjustSAxis) {
+  Workspace ws;
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  TDcdtView* v = w->dcdtView;
+  const std::vector<double> before = Series(v->dcdtChart, v->g_S).x;
+  ASSERT_FALSE(before.empty());
+  // The example's scans were taken at 20 C; in water nothing changes.
+  TS20wDlg dialog(20.0, &ws.frm->config(), w);
+  EXPECT_TRUE(dialog.WaterCB->isChecked());
+  EXPECT_DOUBLE_EQ(dialog.VbarEd->value(), 0.73);
+  ASSERT_TRUE(dialog.Result().ok);
+  v->ApplyS20wFactor(dialog.Result().factor);
+  EXPECT_EQ(ParseFloat(v->AdjEd->text().toStdString()), 1.0);
+  EXPECT_EQ(v->dcdtChart->AxisTitle(ChartView::Axis::Bottom), QStringLiteral("s20,w log scale"));
+  // At 25 C the axis shrinks by the factor, through the field's own path.
+  dialog.TempEd->setValue(25.0);
+  const double factor = dialog.Result().factor;
+  EXPECT_NEAR(factor, 0.886, 0.002);
+  v->ApplyS20wFactor(factor);
+  const std::vector<double> after = Series(v->dcdtChart, v->g_S).x;
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NEAR(after[0], *v->s20wFactor * before[0], 1e-12 * before[0]);
+  // A factor typed by hand is no longer s20,w.
+  v->AdjEd->Attach();
+  v->AdjEd->setText(QStringLiteral("1.2"));
+  v->AdjEd->CheckOnExit();
+  EXPECT_FALSE(v->s20wFactor);
+  EXPECT_EQ(v->dcdtChart->AxisTitle(ChartView::Axis::Bottom), QStringLiteral("s* log scale"));
+}
+
+TEST(AnalysisWindow, FitPeaksDrawsTheFitAndANewDistributionRemovesIt) {
+  Workspace ws;
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  TDcdtView* v = w->dcdtView;
+  w->markerPanel->SetRegion1(2.0);
+  w->markerPanel->SetRegion2(12.0);
+  v->FitBtnClick();
+  TFitPeaksDlg* dialog = v->FitDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->SpeciesEd->setValue(1);
+  dialog->FitBtnClick();
+  ASSERT_TRUE(v->LastFit().ok) << v->LastFit().error;
+  EXPECT_TRUE(dialog->ResultMemo->toPlainText().startsWith("Species 1: s = "))
+      << dialog->ResultMemo->toPlainText().toStdString();
+  const int fit = v->dcdtChart->FindTag(kFitSeriesTag);
+  ASSERT_GE(fit, 0);
+  const ChartSeries& drawn = Series(v->dcdtChart, fit);
+  ASSERT_FALSE(drawn.x.empty());
+  for (double x : drawn.x) {
+    EXPECT_GT(x, 2.0);
+    EXPECT_LT(x, 12.0);
+  }
+  EXPECT_NEAR(v->LastFit().species[0].s, 4.4, 0.3);  // the example's main species
+  v->PlotDistribution();
+  EXPECT_LT(v->dcdtChart->FindTag(kFitSeriesTag), 0);
+}
+
 }  // namespace
 }  // namespace corvane
 
@@ -354,6 +420,50 @@ TEST(AnalysisWindowLive, TypingSurvivesANewScan) {
   EXPECT_EQ(ws.frm->settings().MwGuess, stored) << "nothing applied while typing";
   QTest::keyClicks(field, "0");
   EXPECT_EQ(field->text(), QStringLiteral("5000"));
+}
+
+// The instrument writes a scan while the window polls: half a file is not
+// taken, and a file taken half-written and completed later is read again,
+// so the run ends with the distribution of the finished folder.
+TEST(AnalysisWindowLive, AScanWrittenInTwoHalvesEndsAsTheFinishedRun) {
+  struct Settle {
+    Settle() { TSedDataView::SetLiveSettleSeconds(0.3); }
+    ~Settle() { TSedDataView::SetLiveSettleSeconds(0); }
+  } settle;
+  Workspace finished(24);
+  TSedDataView* reference = finished.Launch();
+  ASSERT_NE(reference, nullptr);
+
+  Workspace ws(20);
+  TSedDataView* w = ws.Launch();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->session().ScansRead(), 20);
+  auto tick = [&ws](int waitMs) {
+    QTest::qWait(waitMs);
+    ws.frm->UpdateTimerTick();
+    ws.frm->WaitForBackgroundWork();
+  };
+  auto write = [&ws](const char* name, std::size_t from, std::size_t to) {
+    std::ifstream in(kAbsorbanceRun / name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(ws.run / name,
+                      from == 0 ? std::ios::binary : std::ios::binary | std::ios::app);
+    out << bytes.substr(from, std::min(to, bytes.size()) - from);
+  };
+  const std::size_t size21 = fs::file_size(kAbsorbanceRun / "00021.RA1");
+  write("00021.RA1", 0, size21 / 2);
+  tick(0);
+  EXPECT_EQ(w->session().ScansRead(), 20) << "a file just written waits";
+  tick(400);
+  EXPECT_EQ(w->session().ScansRead(), 21) << "a file unchanged for the settle time is read";
+  write("00021.RA1", size21 / 2, size21);
+  CopyScans(ws.run, 22, 3);
+  tick(0);
+  tick(400);
+  tick(400);
+  ASSERT_EQ(w->session().ScansRead(), 24);
+  EXPECT_EQ(w->session().Entry().g.x, reference->session().Entry().g.x);
+  EXPECT_EQ(w->session().Entry().g.y, reference->session().Entry().g.y);
 }
 
 // On, off, on, off: each time the analysis sheet the mode needs is the one

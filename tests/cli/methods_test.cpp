@@ -208,16 +208,16 @@ TEST(CliMethods, RefusedValuesGiveTheFieldsLimitsAndWriteNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--method", "bridgeman", "--smooth-span", "21"}, "between \n0   and   20"},
-      {{"--method", "bridgeman", "--smooth-passes", "0"}, "between \n1   and   100"},
+      {{"--method", "bridgeman", "--smooth-span", "21"}, "between 0   and   20"},
+      {{"--method", "bridgeman", "--smooth-passes", "0"}, "between 1   and   100"},
       {{"--method", "bridgeman", "--curves", "4"}, "not in"},
-      {{"--method", "wda", "--smooth-span", "101"}, "between \n0   and   100"},
-      {{"--method", "wda", "--r-end", "7.2"}, "--r-end: Value needs to be between \n6.71   and"},
+      {{"--method", "wda", "--smooth-span", "101"}, "between 0   and   100"},
+      {{"--method", "wda", "--r-end", "7.2"}, "--r-end: Value needs to be between 6.71   and"},
       {{"--method", "wda", "--r-start", "6.9", "--r-end", "6.8"}, "--r-start: Value needs"},
-      {{"--method", "cscl", "--block", "3", "71"}, "between \n1   and   70"},
+      {{"--method", "cscl", "--block", "3", "71"}, "between 1   and   70"},
       {{"--method", "cscl", "--block", "5", "5"}, "nothing to average"},
-      {{"--method", "cscl", "--region", "5", "6"}, "between \n5.8   and   7.3"},
-      {{"--method", "cscl", "--density", "--range", "1", "3"}, "between \n0.9   and   2.5"},
+      {{"--method", "cscl", "--region", "5", "6"}, "between 5.8   and   7.3"},
+      {{"--method", "cscl", "--density", "--range", "1", "3"}, "between 0.9   and   2.5"},
       {{"--method", "dcdt", "--curves", "3"}, "--curves applies to --method bridgeman only"},
       {{"--method", "bridgeman", "--density"}, "--density applies to --method cscl only"},
       {{"--method", "wda", "--s-factor", "2"}, "--s-factor applies to --method dcdt only"},

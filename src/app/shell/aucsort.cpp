@@ -24,6 +24,7 @@
 #include "discovery/discovery.h"
 #include "discovery/filetypes.h"
 #include "discovery/newfiles.h"
+#include "fileutils/leftovers.h"
 #include "report/filereporter.h"
 #include "scandata/expt.h"
 #include "shell/analysiswindow.h"
@@ -32,6 +33,7 @@
 #include "shell/flattabs.h"
 #include "shell/playback.h"
 #include "shell/scanpreview.h"
+#include "text/displaytext.h"
 #include "widgets/browseforfolder.h"
 #include "widgets/verinfo.h"
 
@@ -43,6 +45,8 @@ constexpr const char* kEntryIdProperty = "analysisEntryId";
 
 TAUCSortFrm::TAUCSortFrm(std::filesystem::path homeFolder, const QString& root, QWidget* parent)
     : QMainWindow(parent), homeFolder_(std::move(homeFolder)) {
+  // What a killed run left half-written in the home folder goes first.
+  fileutils::RemoveStaleTemporaries(homeFolder_);
   config_ = std::make_unique<Configuration>(homeFolder_);
   // Numbers shown and typed in widgets use a point, as in every file.
   savedLocale_ = QLocale();
@@ -321,6 +325,9 @@ void TAUCSortFrm::UpdateTimerTick() {
     poll(currentDataSet_);
     for (OpenAnalysisEntry& entry : analyses_)
       poll(discovery_->FindDataSet(entry.window->DataSetId()));
+    // A scan caught while it was written is retried, and one that grew after
+    // it was read is read again, even when no new file arrived.
+    for (OpenAnalysisEntry& entry : analyses_) entry.window->ProcessFiles();
     if (!StartDirectorySearch(RootCaption()))
       QMessageBox::warning(this, windowTitle(),
                            QStringLiteral("Failed to update subdirectories in ") + RootCaption());
@@ -385,7 +392,7 @@ void TAUCSortFrm::LaunchAnalysis() {
   if (others > 0) caption += QLatin1Char('(') + QString::number(others + 1) + QLatin1Char(')');
   auto* page = new QWidget;
   int index = PageControl->addTab(page, caption);
-  PageControl->setTabToolTip(index, QString::fromStdString(e.directory) + description);
+  PageControl->setTabToolTip(index, QString::fromStdString(DisplayName(e.directory)) + description);
 
   TAnalysisWindow* window = nullptr;
   try {

@@ -13,6 +13,7 @@
 #include "discovery/discovery.h"
 #include "shell/filelistview.h"
 #include "shell/scanpreview.h"
+#include "text/displaytext.h"
 
 namespace corvane {
 
@@ -147,8 +148,8 @@ void TBrowserPage::AddNodes(const std::vector<DataDirectoryNode>& nodes,
                             const DiscoveryState& state) {
   filling_ = true;
   for (const DataDirectoryNode& node : nodes) {
-    auto* dirItem = new QTreeWidgetItem(DirTree, {QString::fromStdString(node.text)});
-    dirItem->setToolTip(0, QString::fromStdString(node.directory));
+    auto* dirItem = new QTreeWidgetItem(DirTree, {QString::fromStdString(DisplayName(node.text))});
+    dirItem->setToolTip(0, QString::fromStdString(DisplayName(node.directory)));
     for (int id : node.dataSetIds) {
       const Expt* e = state.FindDataSet(id);
       if (!e) continue;

@@ -14,11 +14,12 @@
 #include <filesystem>
 
 #include "scandata/expt.h"
+#include "text/displaytext.h"
 
 namespace corvane {
 
 QString ListedFileName(const std::string& fileName) {
-  QString name = QString::fromStdString(fileName);
+  QString name = QString::fromStdString(DisplayName(fileName));
   if (name.size() > 28) return QStringLiteral("...") + name.right(22);
   return name;
 }
@@ -129,7 +130,7 @@ void TFileListView::ShowDataSet(Expt* dataSet) {
   DescEd->setText(QString::fromStdString(dataSet->description));
   for (const std::string& name : dataSet->fileNames) {
     auto* item = new QListWidgetItem(ListedFileName(name), FileLB);
-    item->setToolTip(QString::fromStdString(name));
+    item->setToolTip(QString::fromStdString(DisplayName(name)));
   }
   RefreshMarks();
   if (FileLB->count() > 0) FileLB->setCurrentRow(0);

@@ -7,12 +7,19 @@
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTimer>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
+#include "panels/markfrm.h"
+#include "widgets/numberedit.h"
 #include "workspace/dcdtview.h"
+#include "workspace/fitpeaksdlg.h"
 #include "workspace/seddataview.h"
 
 namespace corvane {
@@ -66,6 +73,54 @@ void ScheduleBridgemanScreenshot(TAUCSortFrm& window, const QString& file) {
                  static_cast<long long>(clock.elapsed()), view->session().ScansRead());
     QTimer::singleShot(800, &window, [&window, file] {
       QCoreApplication::exit(window.grab().save(file) ? 0 : 1);
+    });
+  });
+}
+
+void ScheduleFitScreenshot(TAUCSortFrm& window, const QString& file) {
+  QTimer::singleShot(200, &window, [&window, file] {
+    window.WaitForBackgroundWork();
+    QTreeWidget* tree = window.MainSheet->DirTree;
+    QTreeWidgetItem* dir = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    if (!dir || dir->childCount() == 0) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    window.ShowDataSet(dir->child(0)->data(0, TBrowserPage::kDataSetIdRole).toInt());
+    window.LaunchAnalysis();
+    auto* view = window.analyses().empty()
+                     ? nullptr
+                     : dynamic_cast<TSedDataView*>(window.analyses().back().window);
+    if (!view) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    view->PC->setCurrentWidget(view->TabGofS);
+    TDcdtView* d = view->dcdtView;
+    d->CheckBoxMWGuess->setChecked(true);
+    d->EditMWGuess->Attach();
+    d->EditMWGuess->setText(QStringLiteral("50000"));
+    d->EditMWGuess->CheckOnExit();
+    view->markerPanel->SetRegion1(1.5);
+    view->markerPanel->SetRegion2(20.0);
+    view->Recompute();
+    d->FitBtnClick();
+    TFitPeaksDlg* fit = d->FitDialog();
+    if (!fit) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    fit->SpeciesEd->setValue(2);
+    fit->FitBtnClick();
+    fit->adjustSize();
+    const QRect w = window.frameGeometry();
+    fit->move(w.right() - fit->width() - 20, w.bottom() - fit->height() - 20);
+    QTimer::singleShot(800, &window, [&window, file] {
+      const QRect r = window.frameGeometry();
+      QScreen* screen = QGuiApplication::primaryScreen();
+      const bool saved =
+          screen && screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+      QCoreApplication::exit(saved ? 0 : 1);
     });
   });
 }

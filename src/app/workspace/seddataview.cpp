@@ -30,6 +30,7 @@
 #include "shell/filelistview.h"
 #include "shell/flattabs.h"
 #include "shell/playback.h"
+#include "text/displaytext.h"
 #include "text/number_picture.h"
 #include "wda/wda.h"
 #include "widgets/numberedit.h"
@@ -48,6 +49,7 @@ namespace corvane {
 namespace {
 std::atomic<int> gNextEntryId{1};
 bool gMessageBoxes = true;
+double gLiveSettleSeconds = kLiveSettleSeconds;
 
 // Tabs drawn as flat coloured buttons, one colour per kind of page.
 class TSedTabBar : public QTabBar {
@@ -89,6 +91,10 @@ class TSedPageControl : public QTabWidget {
 
 void TSedDataView::SetMessageBoxesEnabled(bool enabled) {
   gMessageBoxes = enabled;
+}
+
+void TSedDataView::SetLiveSettleSeconds(double seconds) {
+  gLiveSettleSeconds = seconds;
 }
 
 TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
@@ -178,13 +184,16 @@ TSedDataView::TSedDataView(TAUCSortFrm& owner, Expt& dataSet, QWidget* parent)
     Message(QStringLiteral("Failure to create RealTimeGofS"));
     return;
   }
-  const QString pattern = QString::fromStdString(dataSet.pattern);
-  LabelDir->setText(QString::fromStdString(dataSet.directory) + QLatin1Char(' ') + pattern);
+  // Folder names need not be UTF-8; stray bytes are shown escaped.
+  const QString pattern = QString::fromStdString(DisplayName(dataSet.pattern));
+  LabelDir->setText(QString::fromStdString(DisplayName(dataSet.directory)) + QLatin1Char(' ') +
+                    pattern);
   LabelDir->setToolTip(LabelDir->text());
   markerPanel->AttachToChart(dcdtView->dcdtChart);
   connect(markerPanel, &TMarks::markersChanged, this, &TSedDataView::MarkersMoved);
 
   DisableCharts();
+  session_->SetSettleSeconds(gLiveSettleSeconds);
   session_->ScanDataSetDirectory();
   SyncPendingNames();
   rawView->ShowRawScans();
@@ -263,10 +272,10 @@ bool TSedDataView::ProcessPendingFiles() {
   // and make the field check a half-typed number.
   processing_ = true;
   DisableCharts();
-  const bool anyPending = session_->PendingCount() > 0;
+  const std::uint64_t generation = session_->ScanGeneration();
   const bool ok = session_->ProcessFiles();
   SyncPendingNames();
-  if (ok && anyPending) {
+  if (ok && session_->ScanGeneration() != generation) {
     rawView->ShowRawScans();
     UpdateAnalysis();
     timeCourseView->RefreshTimeCourse();
@@ -356,7 +365,8 @@ void TSedDataView::UpdateStatusLine() {
     line += QStringLiteral(", newest at ") + QString::fromStdString(FormatFloat("0", h.time)) +
             QStringLiteral(" s") +
             (h.useApparentTime ? QStringLiteral(" (apparent time)") : QString());
-    if (!h.fileName.empty()) line += QStringLiteral(" in ") + QString::fromStdString(h.fileName);
+    if (!h.fileName.empty())
+      line += QStringLiteral(" in ") + QString::fromStdString(DisplayName(h.fileName));
   }
   const int waiting = session_->PendingCount();
   if (waiting > 0)

@@ -145,6 +145,9 @@ class TSedDataView : public TAnalysisWindow {
   int messagesShown = 0;
   /// Off: failures are only kept in lastMessage (tests, scripted runs).
   static void SetMessageBoxesEnabled(bool enabled);
+  /// How long a scan file must lie unchanged before the windows opened from
+  /// now on read it (seconds; 0 reads at once, for tests of finished runs).
+  static void SetLiveSettleSeconds(double seconds);
 
  signals:
   /// The comparison entry's curves or numbers changed.
