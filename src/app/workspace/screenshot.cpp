@@ -4,19 +4,19 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QElapsedTimer>
-#include <QTabWidget>
-#include <QTimer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "panels/markfrm.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
-#include "panels/markfrm.h"
 #include "widgets/numberedit.h"
 #include "workspace/dcdtview.h"
 #include "workspace/fitpeaksdlg.h"
