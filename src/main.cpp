@@ -58,8 +58,7 @@ struct Options {
   QCommandLineOption fitShot{
       QStringLiteral("screenshot-fit"),
       QStringLiteral("Launch an analysis of the first data set, fit two Gaussians between 1.5 "
-                     "and 20 S with an Mw guess of 50000, save a picture of the screen to FILE "
-                     "and quit."),
+                     "and 20 S, save a picture of the screen to FILE and quit."),
       QStringLiteral("FILE")};
   // Report: a picture of the report after copying two graphs, and the report saved as RTF.
   QCommandLineOption reportShot{

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,7 +16,6 @@
 #include "panels/markfrm.h"
 #include "shell/aucsort.h"
 #include "shell/browserpage.h"
-#include "widgets/numberedit.h"
 #include "workspace/dcdtview.h"
 #include "workspace/fitpeaksdlg.h"
 #include "workspace/seddataview.h"
@@ -97,10 +95,6 @@ void ScheduleFitScreenshot(TAUCSortFrm& window, const QString& file) {
     }
     view->PC->setCurrentWidget(view->TabGofS);
     TDcdtView* d = view->dcdtView;
-    d->CheckBoxMWGuess->setChecked(true);
-    d->EditMWGuess->Attach();
-    d->EditMWGuess->setText(QStringLiteral("50000"));
-    d->EditMWGuess->CheckOnExit();
     view->markerPanel->SetRegion1(1.5);
     view->markerPanel->SetRegion2(20.0);
     view->Recompute();

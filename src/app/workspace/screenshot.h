@@ -16,8 +16,8 @@ void ScheduleDcdtScreenshot(TAUCSortFrm& window, const QString& file);
 /// written to standard error.
 void ScheduleBridgemanScreenshot(TAUCSortFrm& window, const QString& file);
 
-/// The same for "Fit peaks...": region bars at 1.5 and 20 S, an Mw guess of
-/// 50000, two Gaussians fitted; the fit dialog is placed over the window's
+/// The same for "Fit peaks...": region bars at 1.5 and 20 S, two Gaussians
+/// fitted; the fit dialog is placed over the window's
 /// lower right and the screen under the window saved.
 void ScheduleFitScreenshot(TAUCSortFrm& window, const QString& file);
 
