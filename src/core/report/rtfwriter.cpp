@@ -181,26 +181,38 @@ std::string WriteRtf(const Document& doc) {
       out += "\\fi-360\\li720{\\pntext\\f" + f + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + f +
              "\\pnindent360{\\pntxtb\\'b7}}";
     }
+    // Neighbouring runs that come out with the same formatting share one
+    // group, so that a saved report read and saved again is the same file.
+    std::string openGroup;
+    const auto closeGroup = [&] {
+      if (!openGroup.empty()) out += '}';
+      openGroup.clear();
+    };
     for (const Run& run : para.runs) {
       if (run.isPicture) {
+        closeGroup();
         AppendPicture(out, run.picture);
         continue;
       }
       const TextStyle& s = run.style;
-      out += "{\\plain\\f" + std::to_string(fontIndex(s.fontFamily)) + "\\fs" +
-             std::to_string(s.fontSizePt > 0 ? HalfPoints(s.fontSizePt) : defaultSize);
-      if (s.bold) out += "\\b";
-      if (s.italic) out += "\\i";
-      if (s.underline) out += "\\ul";
-      if (s.strikeOut) out += "\\strike";
+      std::string group = "{\\plain\\f" + std::to_string(fontIndex(s.fontFamily)) + "\\fs" +
+                          std::to_string(s.fontSizePt > 0 ? HalfPoints(s.fontSizePt) : defaultSize);
+      if (s.bold) group += "\\b";
+      if (s.italic) group += "\\i";
+      if (s.underline) group += "\\ul";
+      if (s.strikeOut) group += "\\strike";
       if (s.colour != kBlack) {
         const auto k = std::find(colours.begin(), colours.end(), s.colour) - colours.begin();
-        out += "\\cf" + std::to_string(k + 1);
+        group += "\\cf" + std::to_string(k + 1);
       }
-      out += ' ';
+      if (group != openGroup) {
+        closeGroup();
+        out += group + ' ';
+        openGroup = std::move(group);
+      }
       AppendText(out, run.text);
-      out += '}';
     }
+    closeGroup();
     // The last paragraph has no paragraph mark, so reading gives back as
     // many paragraphs as were written.
     if (p + 1 < doc.paragraphs.size()) out += "\\par\n";

@@ -144,6 +144,18 @@ TEST(RtfWriter, DamagedUtf8BecomesQuestionMarks) {
   EXPECT_EQ(read.document.paragraphs[0].runs[0].text, "a?b?");
 }
 
+// A run in the default font and one naming it are written alike; they share
+// one group, or the next save would merge them and the file would change.
+TEST(RtfWriter, RunsWrittenAlikeShareAGroupAndASaveIsAFixedPoint) {
+  TextStyle named;
+  named.fontFamily = "Arial";
+  const std::string rtf = WriteRtf(Doc({Para({Text("ab"), Text("cd", named), Text("e")})}));
+  EXPECT_NE(rtf.find("{\\plain\\f0\\fs20 abcde}"), std::string::npos) << rtf;
+  const RtfReadResult read = ReadRtf(rtf);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(WriteRtf(read.document), rtf);
+}
+
 TEST(PictureSize, ReadsPngAndJpegHeaders) {
   int w = 0, h = 0;
   EXPECT_TRUE(PictureSize(testing::PngBytes(640, 480), Picture::Format::kPng, w, h));
