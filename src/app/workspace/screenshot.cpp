@@ -22,23 +22,31 @@
 
 namespace corvane {
 
+namespace {
+
+// The analysis of the first data set of the first folder, once the search
+// has ended; null when there is none.
+TSedDataView* LaunchFirstDataSet(TAUCSortFrm& window) {
+  window.WaitForBackgroundWork();
+  QTreeWidget* tree = window.MainSheet->DirTree;
+  QTreeWidgetItem* dir = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+  if (!dir || dir->childCount() == 0) return nullptr;
+  window.ShowDataSet(dir->child(0)->data(0, TBrowserPage::kDataSetIdRole).toInt());
+  window.LaunchAnalysis();
+  if (window.analyses().empty()) return nullptr;
+  return dynamic_cast<TSedDataView*>(window.analyses().back().window);
+}
+
+}  // namespace
+
 void ScheduleDcdtScreenshot(TAUCSortFrm& window, const QString& file) {
   QTimer::singleShot(200, &window, [&window, file] {
-    window.WaitForBackgroundWork();
-    QTreeWidget* tree = window.MainSheet->DirTree;
-    QTreeWidgetItem* dir = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
-    if (!dir || dir->childCount() == 0) {
+    TSedDataView* view = LaunchFirstDataSet(window);
+    if (!view) {
       QCoreApplication::exit(1);
       return;
     }
-    window.ShowDataSet(dir->child(0)->data(0, TBrowserPage::kDataSetIdRole).toInt());
-    window.LaunchAnalysis();
-    if (window.analyses().empty()) {
-      QCoreApplication::exit(1);
-      return;
-    }
-    auto* view = dynamic_cast<TSedDataView*>(window.analyses().back().window);
-    if (view) view->PC->setCurrentWidget(view->TabGofS);
+    view->PC->setCurrentWidget(view->TabGofS);
     QTimer::singleShot(800, &window, [&window, file] {
       QCoreApplication::exit(window.grab().save(file) ? 0 : 1);
     });
@@ -47,18 +55,7 @@ void ScheduleDcdtScreenshot(TAUCSortFrm& window, const QString& file) {
 
 void ScheduleBridgemanScreenshot(TAUCSortFrm& window, const QString& file) {
   QTimer::singleShot(200, &window, [&window, file] {
-    window.WaitForBackgroundWork();
-    QTreeWidget* tree = window.MainSheet->DirTree;
-    QTreeWidgetItem* dir = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
-    if (!dir || dir->childCount() == 0) {
-      QCoreApplication::exit(1);
-      return;
-    }
-    window.ShowDataSet(dir->child(0)->data(0, TBrowserPage::kDataSetIdRole).toInt());
-    window.LaunchAnalysis();
-    auto* view = window.analyses().empty()
-                     ? nullptr
-                     : dynamic_cast<TSedDataView*>(window.analyses().back().window);
+    TSedDataView* view = LaunchFirstDataSet(window);
     if (!view) {
       QCoreApplication::exit(1);
       return;
@@ -77,18 +74,7 @@ void ScheduleBridgemanScreenshot(TAUCSortFrm& window, const QString& file) {
 
 void ScheduleFitScreenshot(TAUCSortFrm& window, const QString& file) {
   QTimer::singleShot(200, &window, [&window, file] {
-    window.WaitForBackgroundWork();
-    QTreeWidget* tree = window.MainSheet->DirTree;
-    QTreeWidgetItem* dir = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
-    if (!dir || dir->childCount() == 0) {
-      QCoreApplication::exit(1);
-      return;
-    }
-    window.ShowDataSet(dir->child(0)->data(0, TBrowserPage::kDataSetIdRole).toInt());
-    window.LaunchAnalysis();
-    auto* view = window.analyses().empty()
-                     ? nullptr
-                     : dynamic_cast<TSedDataView*>(window.analyses().back().window);
+    TSedDataView* view = LaunchFirstDataSet(window);
     if (!view) {
       QCoreApplication::exit(1);
       return;

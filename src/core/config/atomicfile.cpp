@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-long ProcessId() {
-#ifdef _WIN32
-  return static_cast<long>(_getpid());
-#else
-  return static_cast<long>(::getpid());
-#endif
-}
-
 std::string SystemMessage(int err) {
   return std::generic_category().message(err);
 }
@@ -109,9 +101,17 @@ bool MoveFileReplacing(const fs::path& from, const fs::path& to, std::string& er
 #endif
 }
 
+long CurrentProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
 fs::path TemporaryNameFor(const fs::path& path) {
   fs::path temp = path;
-  temp += ".tmp" + std::to_string(ProcessId());
+  temp += ".tmp" + std::to_string(CurrentProcessId());
   return temp;
 }
 

@@ -6,6 +6,10 @@
 
 namespace corvane {
 
+/// This process's id, which the temporary names carry so that a later run
+/// can tell a killed writer's leftovers.
+long CurrentProcessId();
+
 /// The temporary name a file is written under before it replaces `path`:
 /// beside it, so the rename stays on one file system, and with the process id,
 /// so the desktop program and the command-line tool never share one.

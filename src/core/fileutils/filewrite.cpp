@@ -4,12 +4,7 @@
 #include <random>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "config/atomicfile.h"
 #include "config/regularfile.h"
 
 namespace corvane::fileutils {
@@ -18,14 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-long ProcessId() {
-#ifdef _WIN32
-  return static_cast<long>(_getpid());
-#else
-  return static_cast<long>(::getpid());
-#endif
-}
-
 // Temporary names start with a dot and end in ".tmp" so that no scan-file
 // pattern matches them while a poll runs over the folder; the process id in
 // them lets a later run tell a crash's leftovers (RemoveStaleTemporaries).
@@ -33,8 +20,8 @@ fs::path TemporaryName(const fs::path& finalPath, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   static const unsigned seed = std::random_device{}();
   unsigned tag = seed ^ (counter.fetch_add(1) * 2654435761u) ^ attempt;
-  std::string name = "." + finalPath.filename().string() + "." + std::to_string(ProcessId()) + "." +
-                     std::to_string(tag) + ".tmp";
+  std::string name = "." + finalPath.filename().string() + "." +
+                     std::to_string(CurrentProcessId()) + "." + std::to_string(tag) + ".tmp";
   return finalPath.parent_path() / name;
 }
 
