@@ -427,7 +427,7 @@ TEST(AnalysisWindowLive, TypingSurvivesANewScan) {
 // so the run ends with the distribution of the finished folder.
 TEST(AnalysisWindowLive, AScanWrittenInTwoHalvesEndsAsTheFinishedRun) {
   struct Settle {
-    Settle() { TSedDataView::SetLiveSettleSeconds(0.3); }
+    Settle() { TSedDataView::SetLiveSettleSeconds(1.0); }
     ~Settle() { TSedDataView::SetLiveSettleSeconds(0); }
   } settle;
   Workspace finished(24);
@@ -454,13 +454,13 @@ TEST(AnalysisWindowLive, AScanWrittenInTwoHalvesEndsAsTheFinishedRun) {
   write("00021.RA1", 0, size21 / 2);
   tick(0);
   EXPECT_EQ(w->session().ScansRead(), 20) << "a file just written waits";
-  tick(400);
+  tick(1100);
   EXPECT_EQ(w->session().ScansRead(), 21) << "a file unchanged for the settle time is read";
   write("00021.RA1", size21 / 2, size21);
   CopyScans(ws.run, 22, 3);
   tick(0);
-  tick(400);
-  tick(400);
+  tick(1100);
+  tick(1100);
   ASSERT_EQ(w->session().ScansRead(), 24);
   EXPECT_EQ(w->session().Entry().g.x, reference->session().Entry().g.x);
   EXPECT_EQ(w->session().Entry().g.y, reference->session().Entry().g.y);
