@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/marks.h"
-#include "fit/peakspecies.h"
+#include "fit/peakfit.h"
 #include "fit/s20w.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "analysis/dcdtscale.h"
-#include "fit/peakspecies.h"
+#include "fit/peakfit.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -11,7 +11,7 @@
 
 #include "config/configuration.h"
 #include "fit/gaussfit.h"
-#include "fit/peakspecies.h"
+#include "fit/peakfit.h"
 #include "workspace/dcdtview.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "fit/peakspecies.h"
+#include "fit/peakfit.h"
 
 #include <gtest/gtest.h>
 
