@@ -18,6 +18,7 @@
 #include "config/settings.h"
 #include "engine/tlutility.h"
 #include "panels/markfrm.h"
+#include "panels/panellayout.h"
 #include "scandata/gofs2004.h"
 #include "shell/aucsort.h"
 #include "text/number_picture.h"
@@ -34,13 +35,6 @@ const QColor kGreen(0, 128, 0);
 
 QString Picture(const char* picture, double x) {
   return QString::fromStdString(FormatFloat(picture, x));
-}
-
-QGroupBox* Boxed(const QString& title, QLayout* inner, QWidget* parent) {
-  auto* box = new QGroupBox(title, parent);
-  box->setLayout(inner);
-  inner->setContentsMargins(4, 2, 4, 2);
-  return box;
 }
 
 int ScanCount(TSedDataView& window) {

@@ -25,6 +25,7 @@
 #include "config/settings.h"
 #include "engine/tlutility.h"
 #include "panels/markfrm.h"
+#include "panels/panellayout.h"
 #include "shell/aucsort.h"
 #include "shell/playback.h"
 #include "text/number_picture.h"
@@ -51,13 +52,6 @@ int IntegerIn(const TNumberEdit* e, int fallback) {
   bool ok = false;
   const int v = e->text().trimmed().toInt(&ok);
   return ok ? v : fallback;
-}
-
-QGroupBox* Boxed(const QString& title, QLayout* inner, QWidget* parent) {
-  auto* box = new QGroupBox(title, parent);
-  box->setLayout(inner);
-  inner->setContentsMargins(4, 2, 4, 2);
-  return box;
 }
 
 }  // namespace
@@ -163,32 +157,12 @@ TdcdsFrm::TdcdsFrm(TSedDataView& window, QWidget* parent)
 
   PC1 = new QTabWidget(this);
   PC1->setDocumentMode(true);
-  dcdrSheet = new QWidget;
-  dcdrSheet->setObjectName(QStringLiteral("dcdrSheet"));
-  auto* rl = new QVBoxLayout(dcdrSheet);
-  rl->setContentsMargins(0, 0, 0, 0);
-  rl->addWidget(Chart1);
-  dcdsSheet = new QWidget;
-  dcdsSheet->setObjectName(QStringLiteral("dcdsSheet"));
-  auto* sl = new QVBoxLayout(dcdsSheet);
-  sl->setContentsMargins(0, 0, 0, 0);
-  sl->addLayout(dcdsTop);
-  sl->addWidget(Chart2, 1);
+  dcdrSheet = ChartSheet(QStringLiteral("dcdrSheet"), nullptr, Chart1);
+  dcdsSheet = ChartSheet(QStringLiteral("dcdsSheet"), dcdsTop, Chart2);
   PC1->addTab(dcdrSheet, QStringLiteral("Raw data"));
   PC1->addTab(dcdsSheet, QStringLiteral("dc/ds"));
 
-  PosXTxt = new QLabel(QStringLiteral(" "), this);
-  PosYTxt = new QLabel(QStringLiteral(" "), this);
-  PosXTxt->setMinimumWidth(150);
-  PosYTxt->setMinimumWidth(150);
-  Playback = new TPlaybackControls(this);
-  ScanTxt = new QLabel(this);
-  ScanTxt->setMinimumWidth(60);
-  auto* strip = new QHBoxLayout;
-  strip->addWidget(PosXTxt);
-  strip->addWidget(PosYTxt);
-  strip->addWidget(Playback, 1);
-  strip->addWidget(ScanTxt);
+  QHBoxLayout* strip = PointerStrip(this, PosXTxt, PosYTxt, Playback, ScanTxt);
 
   auto* right = new QVBoxLayout;
   right->addWidget(PC1, 1);

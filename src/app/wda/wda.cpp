@@ -29,6 +29,7 @@
 #include "config/settings.h"
 #include "engine/tlutility.h"
 #include "panels/markfrm.h"
+#include "panels/panellayout.h"
 #include "scandata/gofs2004.h"
 #include "shell/aucsort.h"
 #include "shell/playback.h"
@@ -57,13 +58,6 @@ int IntegerIn(const QLineEdit* e, int fallback) {
 
 std::optional<double> NumberIn(const QLineEdit* e) {
   return ParseFloat(e->text().trimmed().toStdString());
-}
-
-QGroupBox* Boxed(const QString& title, QLayout* inner, QWidget* parent) {
-  auto* box = new QGroupBox(title, parent);
-  box->setLayout(inner);
-  inner->setContentsMargins(4, 2, 4, 2);
-  return box;
 }
 
 double RoundedTop(const ChartView* chart) {
@@ -185,32 +179,12 @@ TWDAFrm::TWDAFrm(TSedDataView& window, QWidget* parent)
 
   PC1 = new QTabWidget(this);
   PC1->setDocumentMode(true);
-  RawSheet = new QWidget;
-  RawSheet->setObjectName(QStringLiteral("RawSheet"));
-  auto* rl = new QVBoxLayout(RawSheet);
-  rl->setContentsMargins(0, 0, 0, 0);
-  rl->addWidget(Chart2);
-  WDASheet = new QWidget;
-  WDASheet->setObjectName(QStringLiteral("WDASheet"));
-  auto* wl = new QVBoxLayout(WDASheet);
-  wl->setContentsMargins(0, 0, 0, 0);
-  wl->addLayout(wdaTop);
-  wl->addWidget(Chart1, 1);
+  RawSheet = ChartSheet(QStringLiteral("RawSheet"), nullptr, Chart2);
+  WDASheet = ChartSheet(QStringLiteral("WDASheet"), wdaTop, Chart1);
   PC1->addTab(RawSheet, QStringLiteral("Raw data"));
   PC1->addTab(WDASheet, QStringLiteral("Wide distribution analysis"));
 
-  PosXTxt = new QLabel(QStringLiteral(" "), this);
-  PosYTxt = new QLabel(QStringLiteral(" "), this);
-  PosXTxt->setMinimumWidth(150);
-  PosYTxt->setMinimumWidth(150);
-  Playback = new TPlaybackControls(this);
-  ScanTxt = new QLabel(this);
-  ScanTxt->setMinimumWidth(60);
-  auto* strip = new QHBoxLayout;
-  strip->addWidget(PosXTxt);
-  strip->addWidget(PosYTxt);
-  strip->addWidget(Playback, 1);
-  strip->addWidget(ScanTxt);
+  QHBoxLayout* strip = PointerStrip(this, PosXTxt, PosYTxt, Playback, ScanTxt);
   auto* right = new QVBoxLayout;
   right->addWidget(PC1, 1);
   right->addLayout(strip);
