@@ -66,6 +66,29 @@ struct Side {
   }
 };
 
+// One point d of the first series against the second, as the difference
+// and the ratio take it: the magnitudes a and b (a value of 0 or less counts
+// as 1) and both sides' display indices. False when the point is a gap:
+// outside the region, no value on either side, or under the threshold.
+struct PairPoint {
+  double a = 0.0, b = 0.0;
+  int i = 0, j = 0;
+};
+
+bool TakePoint(Side& first, Side& second, bool sameGrid, const double* y1, const double* y2,
+               std::size_t d, double x, const PairSettings& s, PairPoint& p) {
+  if (x < s.region1 || x > s.region2) return false;
+  p.a = std::fabs(y1[d]);
+  p.j = sameGrid ? int(d) : second.display.Find(x);
+  p.b = std::fabs(y2[p.j]);
+  const bool noA = !(p.a > 0.0), noB = !(p.b > 0.0);
+  if (noA) p.a = 1.0;
+  if (noB) p.b = 1.0;
+  if ((noA && noB) || p.a < s.threshold || p.b < s.threshold) return false;
+  p.i = first.OwnIndex(d, x);
+  return true;
+}
+
 // Fills the five output curves, room made once for the most points a pair
 // can give.
 class PairWriter {
@@ -196,27 +219,19 @@ DifferenceResult ComputeDifference(const PairEntry& firstEntry, const PairEntry&
   const double* x1 = first.display.x.data();
   const double* y1 = first.display.y.data();
   const double* y2 = second.display.y.data();
-  const double lo = s.region1, hi = s.region2, n = s.multiplier, t = s.threshold;
+  const double lo = s.region1, hi = s.region2, n = s.multiplier;
   PairWriter out(r.series, count);
   const auto [inFrom, inTo] = InsideRegion(x1, count, firstEntry.displayAscending, lo, hi);
   out.Nulls(x1, x1 + inFrom);
   for (std::size_t d = inFrom; d < inTo; ++d) {
     const double x = x1[d];
-    if (x < lo || x > hi) {
+    PairPoint p;
+    if (!TakePoint(one, two, sameGrid, y1, y2, d, x, s, p)) {
       out.Null(x);
       continue;
     }
-    double a = std::fabs(y1[d]);
-    const int j = sameGrid ? int(d) : two.display.Find(x);
-    double b = std::fabs(y2[j]);
-    const bool noA = !(a > 0.0), noB = !(b > 0.0);
-    if (noA) a = 1.0;
-    if (noB) b = 1.0;
-    if ((noA && noB) || a < t || b < t) {
-      out.Null(x);
-      continue;
-    }
-    const int i = one.OwnIndex(d, x);
+    const double a = p.a, b = p.b;
+    const int i = p.i, j = p.j;
     // Below the discriminator on either side: no point at all.
     if (!(one.SignalToNoiseNear(x, i) > 0.0 && two.SignalToNoiseNear(x, j) > 0.0)) continue;
     const double sa = one.StdNear(x, i), sb = two.StdNear(x, j);
@@ -257,7 +272,7 @@ RatioResult ComputeRatio(const PairEntry& numeratorEntry, const PairEntry& denom
   const double* x1 = numerator.display.x.data();
   const double* y1 = numerator.display.y.data();
   const double* y2 = denominator.display.y.data();
-  const double lo = s.region1, hi = s.region2, n = s.multiplier, t = s.threshold;
+  const double lo = s.region1, hi = s.region2, n = s.multiplier;
   PairWriter out(r.series, count);
   auto [inFrom, inTo] = InsideRegion(x1, count, numeratorEntry.displayAscending, lo, hi);
   // Nothing to divide by: every point is a gap.
@@ -265,21 +280,13 @@ RatioResult ComputeRatio(const PairEntry& numeratorEntry, const PairEntry& denom
   out.Nulls(x1, x1 + inFrom);
   for (std::size_t d = inFrom; d < inTo; ++d) {
     const double x = x1[d];
-    if (x < lo || x > hi) {
+    PairPoint p;
+    if (!TakePoint(num, den, sameGrid, y1, y2, d, x, s, p)) {
       out.Null(x);
       continue;
     }
-    double a = std::fabs(y1[d]);
-    const int j = sameGrid ? int(d) : den.display.Find(x);
-    double b = std::fabs(y2[j]);
-    const bool noA = !(a > 0.0), noB = !(b > 0.0);
-    if (noA) a = 1.0;
-    if (noB) b = 1.0;
-    if ((noA && noB) || a < t || b < t) {
-      out.Null(x);
-      continue;
-    }
-    const int i = num.OwnIndex(d, x);
+    const double a = p.a, b = p.b;
+    const int i = p.i, j = p.j;
     const bool signalA = num.SignalToNoiseNear(x, i) > 0.0;
     const bool signalB = den.SignalToNoiseNear(x, j) > 0.0;
     if (signalA && signalB) {
