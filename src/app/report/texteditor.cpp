@@ -336,15 +336,22 @@ bool TRTFfrm::LoadStoredLogo() {
   return true;
 }
 
+QString TRTFfrm::Choose(const FileChooser& hook, bool save, const QString& caption,
+                        const QString& start, const QString& filter) {
+  if (hook) return hook(this, caption, start, filter);
+  return DefaultChooser(save, this, caption, start, filter);
+}
+
+QString TRTFfrm::ReportFolder() const {
+  const QFileInfo current(reportFileName_);
+  return current.isDir() ? current.absoluteFilePath() : current.absolutePath();
+}
+
 void TRTFfrm::SetReportLogo() {
-  const FileChooser choose =
-      logoChooser_ ? logoChooser_
-                   : [](QWidget* p, const QString& c, const QString& s, const QString& f) {
-                       return DefaultChooser(false, p, c, s, f);
-                     };
-  const QString path = choose(this, QStringLiteral("Select a Bitmap Logo File for the Report "),
-                              QString::fromStdString(homeFolder_.string()),
-                              QStringLiteral("JPEG (*.JPG *.jpg *.jpeg *.JPEG)"));
+  const QString path =
+      Choose(logoChooser_, false, QStringLiteral("Select a Bitmap Logo File for the Report "),
+             QString::fromStdString(homeFolder_.string()),
+             QStringLiteral("JPEG (*.JPG *.jpg *.jpeg *.JPEG)"));
   if (path.isEmpty()) return;
   ApplyLogoFile(path);
 }
@@ -368,13 +375,8 @@ void TRTFfrm::ApplyLogoFile(const QString& path) {
 }
 
 void TRTFfrm::Open() {
-  const FileChooser choose =
-      openChooser_ ? openChooser_
-                   : [](QWidget* p, const QString& c, const QString& s, const QString& f) {
-                       return DefaultChooser(false, p, c, s, f);
-                     };
-  const QString path =
-      choose(this, QStringLiteral("Open"), QFileInfo(reportFileName_).absolutePath(), QString());
+  const QString path = Choose(openChooser_, false, QStringLiteral("Open"),
+                              QFileInfo(reportFileName_).absolutePath(), QString());
   if (path.isEmpty()) return;
   OpenFile(path);
 }
@@ -407,16 +409,9 @@ bool TRTFfrm::LoadRtf(const QByteArray& bytes) {
 }
 
 QString TRTFfrm::SaveAs() {
-  const FileChooser choose =
-      saveChooser_ ? saveChooser_
-                   : [](QWidget* p, const QString& c, const QString& s, const QString& f) {
-                       return DefaultChooser(true, p, c, s, f);
-                     };
-  const QFileInfo current(reportFileName_);
-  const QString folder = current.isDir() ? current.absoluteFilePath() : current.absolutePath();
-  const QString path =
-      choose(this, QStringLiteral("Save As"), folder + QStringLiteral("/Report.RTF"),
-             QStringLiteral("Rich text format (*.RTF *.rtf)"));
+  const QString path = Choose(saveChooser_, true, QStringLiteral("Save As"),
+                              ReportFolder() + QStringLiteral("/Report.RTF"),
+                              QStringLiteral("Rich text format (*.RTF *.rtf)"));
   if (path.isEmpty()) return path;
   WriteFile(path);
   return path;
@@ -465,16 +460,9 @@ void TRTFfrm::PageSetup() {
 }
 
 void TRTFfrm::ExportPdf() {
-  const FileChooser choose =
-      saveChooser_ ? saveChooser_
-                   : [](QWidget* p, const QString& c, const QString& s, const QString& f) {
-                       return DefaultChooser(true, p, c, s, f);
-                     };
-  const QFileInfo current(reportFileName_);
-  const QString folder = current.isDir() ? current.absoluteFilePath() : current.absolutePath();
   const QString path =
-      choose(this, QStringLiteral("Export PDF"), folder + QStringLiteral("/Report.pdf"),
-             QStringLiteral("PDF (*.pdf)"));
+      Choose(saveChooser_, true, QStringLiteral("Export PDF"),
+             ReportFolder() + QStringLiteral("/Report.pdf"), QStringLiteral("PDF (*.pdf)"));
   if (!path.isEmpty()) ExportPdfTo(path);
 }
 

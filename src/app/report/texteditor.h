@@ -164,6 +164,11 @@ class TRTFfrm : public QWidget {
   void CreateMenu();
   void UpdateFormatChecks();
   QTextCursor EndCursor();
+  /// The test's chooser when set, else the file dialog.
+  QString Choose(const FileChooser& hook, bool save, const QString& caption, const QString& start,
+                 const QString& filter);
+  /// The folder of the report file, where Save As and Export PDF start.
+  QString ReportFolder() const;
 
   Configuration& config_;
   std::filesystem::path homeFolder_;
