@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/clirun.h"
 #include "common/examplerun.h"
 #include "test_paths.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = corvane::testing::CliResult;
 
 fs::path Fresh(const std::string& name) {
   const fs::path p = fs::temp_directory_path() / "corvane_cli_analyse" / name;
@@ -32,15 +29,7 @@ fs::path Fresh(const std::string& name) {
   return p;
 }
 
-Result RunCli(const fs::path& home, std::vector<std::string> args) {
-  std::vector<std::string> all = {"corvane-cli", "--home", home.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : all) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = Run(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
+using corvane::testing::RunCli;
 
 std::string Example() {
   return (fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1").string();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/clirun.h"
 #include "common/tempdir.h"
 #include "text/number_picture.h"
 
@@ -18,11 +19,7 @@ using corvane::testing::ReadBytes;
 using corvane::testing::TempFolder;
 using corvane::testing::WriteBytes;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = corvane::testing::CliResult;
 
 // Two distributions on 1 … 5 S: at 2 S a difference of 1, at 3 S both 0,
 // at 4 S the first hidden by its error, 1 and 5 S outside a region 2 – 4.
@@ -41,13 +38,8 @@ class CliCompare : public ::testing::Test {
   }
 
   Result Run(std::vector<std::string> args) {
-    std::vector<std::string> all = {"corvane-cli", "--home", home.string(), "compare"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<const char*> argv;
-    for (const std::string& s : all) argv.push_back(s.c_str());
-    std::ostringstream out, err;
-    const int status = corvane::cli::Run(int(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    args.insert(args.begin(), "compare");
+    return corvane::testing::RunCli(home, std::move(args));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/clirun.h"
 #include "common/examplerun.h"
 #include "common/jsoncheck.h"
 #include "common/tempdir.h"
@@ -24,11 +25,7 @@ using corvane::testing::ReadBytes;
 using corvane::testing::TempFolder;
 using corvane::testing::WriteBytes;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = corvane::testing::CliResult;
 
 class HostileNames : public ::testing::Test {
  protected:
@@ -50,12 +47,7 @@ class HostileNames : public ::testing::Test {
     WriteBytes(run / "0000\xE9.RA1", "");
   }
   Result Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"corvane-cli", "--home", home.path().string()});
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = cli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    return corvane::testing::RunCli(home.path(), std::move(args));
   }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/clirun.h"
 #include "common/tempdir.h"
 #include "test_paths.h"
 
@@ -18,22 +19,12 @@ std::string Data(const char* name) {
   return (fs::path(CORVANE_TEST_DATA_DIR) / "scandata" / name).string();
 }
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = corvane::testing::CliResult;
 
 Result RunInfo(std::vector<std::string> args) {
   const fs::path home = fs::temp_directory_path() / "corvane_cli_info_home";
-  std::vector<std::string> all = {"corvane-cli", "--home", home.string(), "info"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : all) argv.push_back(a.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = Run(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
+  args.insert(args.begin(), "info");
+  return corvane::testing::RunCli(home, std::move(args));
 }
 
 TEST(CliInfo, PrintsHeaderTypeAndRadialRange) {

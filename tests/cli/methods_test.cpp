@@ -14,6 +14,7 @@
 
 #include "analysis/analysissession.h"
 #include "cli.h"
+#include "common/clirun.h"
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "methods/bridgeman.h"
@@ -26,11 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = corvane::testing::CliResult;
 
 fs::path Fresh(const std::string& name) {
   const fs::path p = fs::temp_directory_path() / "corvane_cli_methods" / name;
@@ -42,14 +39,8 @@ fs::path Fresh(const std::string& name) {
 const std::string kExample = (fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1").string();
 
 Result Analyse(const fs::path& home, std::vector<std::string> args) {
-  std::vector<std::string> all = {"corvane-cli", "--home",    home.string(), "analyse",
-                                  kExample,      "--pattern", "*.RA1"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : all) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = Run(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
+  args.insert(args.begin(), {"analyse", kExample, "--pattern", "*.RA1"});
+  return corvane::testing::RunCli(home, std::move(args));
 }
 
 // The rows of a CSV file (CR LF ends), split at commas.

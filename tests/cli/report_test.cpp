@@ -7,6 +7,7 @@
 
 #include "analysisreport.h"
 #include "cli.h"
+#include "common/clirun.h"
 #include "common/tempdir.h"
 #include "report/rtfreader.h"
 #include "test_paths.h"
@@ -19,21 +20,9 @@ using corvane::testing::ReadBytes;
 using corvane::testing::TempFolder;
 using corvane::testing::WriteBytes;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = corvane::testing::CliResult;
 
-Result RunCli(const fs::path& home, std::vector<std::string> args) {
-  std::vector<std::string> all = {"corvane-cli", "--home", home.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : all) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = Run(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
+using corvane::testing::RunCli;
 
 const std::string kExample = (fs::path(CORVANE_EXAMPLES_DIR) / "bsa-sv-ra1").string();
 

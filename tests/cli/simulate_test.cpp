@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/clirun.h"
 #include "test_paths.h"
 
 namespace corvane::cli {
@@ -15,20 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-  args.insert(args.begin(), "corvane-cli");
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  int code = Run(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
+using Result = corvane::testing::CliResult;
+using corvane::testing::RunCli;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,7 +51,7 @@ class SimulateCli : public ::testing::Test {
 TEST_F(SimulateCli, WritesTheRunThenRefusesToOverwriteIt) {
   fs::path out = dir_ / "run";
   Result first = Simulate({out.string(), "--scans", "3", "--type", "interference", "--cell", "4"});
-  ASSERT_EQ(first.code, kOk) << first.err;
+  ASSERT_EQ(first.status, kOk) << first.err;
   EXPECT_NE(first.out.find("00001.IP4 to 00003.IP4"), std::string::npos) << first.out;
   std::string before = ReadAll(out / "00002.IP4");
   EXPECT_EQ(before.rfind("cm/pixel:  0.00070000000, Simulated\r\nP 4 20.0 50000 0000480 ", 0), 0u)
@@ -70,7 +59,7 @@ TEST_F(SimulateCli, WritesTheRunThenRefusesToOverwriteIt) {
 
   Result again = Simulate(
       {out.string(), "--scans", "3", "--type", "interference", "--cell", "4", "--seed", "9"});
-  EXPECT_EQ(again.code, kBadInput);
+  EXPECT_EQ(again.status, kBadInput);
   EXPECT_NE(again.err.find("00001.IP4 already exists"), std::string::npos) << again.err;
   EXPECT_EQ(ReadAll(out / "00002.IP4"), before);
 }
@@ -86,7 +75,7 @@ TEST_F(SimulateCli, BadOptionsExitWithStatusTwo) {
        }) {
     args.insert(args.begin(), (dir_ / "bad").string());
     Result r = Simulate(args);
-    EXPECT_EQ(r.code, kBadInput) << args[1] << " " << args[2];
+    EXPECT_EQ(r.status, kBadInput) << args[1] << " " << args[2];
     EXPECT_FALSE(r.err.empty());
     EXPECT_FALSE(fs::exists(dir_ / "bad"));
   }
@@ -140,7 +129,7 @@ TEST_F(SimulateCli, ExamplesRegenerateByteForByte) {
     std::vector<std::string> args = ex.args;
     args.insert(args.begin(), fresh.string());
     Result r = Simulate(args);
-    ASSERT_EQ(r.code, kOk) << r.err;
+    ASSERT_EQ(r.status, kOk) << r.err;
 
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(fresh)) names.insert(e.path().filename().string());
