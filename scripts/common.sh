@@ -50,3 +50,27 @@ corvane_neutral_data() {
   for src in "$@"; do cp -r "$src" "$neutral/"; done
   echo "$neutral"
 }
+
+# corvane_analysis_screenshot NAME : docs/screenshot-NAME.png, taken by the
+# desktop program's --screenshot-NAME on an analysis of the first bundled
+# example run, under a virtual X display (the program is built if missing).
+corvane_analysis_screenshot() {
+  local name="$1"
+  corvane_install_packages xvfb xauth
+  local build="${CORVANE_BUILD_DIR:-$CORVANE_SRC/build}"
+  if [ ! -x "$build/bin/corvane" ]; then
+    cmake -S "$CORVANE_SRC" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" --target corvane -j 2
+  fi
+  local home data
+  home="$(mktemp -d)"
+  data="$(corvane_neutral_data "$CORVANE_SRC/examples/bsa-sv-ra1")"
+  mkdir -p "$CORVANE_SRC/docs"
+  local status=0
+  xvfb-run -a -s "-screen 0 1400x900x24" \
+    "$build/bin/corvane" --home "$home" --root "$data/bsa-sv-ra1" \
+    "--screenshot-$name" "$CORVANE_SRC/docs/screenshot-$name.png" || status=$?
+  rm -rf "$home" "$data"
+  [ "$status" -eq 0 ] && echo "Saved $CORVANE_SRC/docs/screenshot-$name.png"
+  return "$status"
+}
